@@ -1,0 +1,10 @@
+#pragma once
+// Failed expectations show texts as text.
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
