@@ -1,5 +1,6 @@
 #include "CPasscodeDialog.h"
 
+#include "foundation/CMessageFormatter.h"
 #include "foundation/DialogHelpers.h"
 #include "foundation/Globals.h"
 #include "platform/CUiPrompts.h"
@@ -83,6 +84,6 @@ void CPasscodeDialog::OnBnClickedOk()
 
 void CPasscodeDialog::ShowInputError(const char* messageKey)
 {
-    CUiPrompts::MessageBox(this, g_resourceDatabase.GetMessageText(QString::fromLatin1(messageKey)), QString(),
+    CUiPrompts::MessageBox(this, CMessageFormatter(QString::fromLatin1(messageKey)).GetText(), QString(),
                            MB_OK | MB_ICONERROR);
 }

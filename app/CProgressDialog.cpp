@@ -112,10 +112,11 @@ bool CProgressDialog::RunTransfer(CModbusInterface& link, int direction)
 {
     m_direction = direction;
     m_link = &link;
+    m_failed = false;
     m_errorText.clear();
     if (DoModal() != IDOK)
         return false;
-    if (!m_errorText.isEmpty())
+    if (m_failed)
         throw CPrivateException(m_errorText);
     return true;
 }
@@ -225,6 +226,7 @@ void CProgressDialog::OnUpdateObserver(CObservable* notifier)
         return;
     }
     const bool cancelled = m_thread->IsCancelled();
+    m_failed = m_thread->HasFailed();
     m_errorText = m_thread->GetErrorText();
     // Done is reported after the link was closed, so the thread ends at once;
     // it is never destroyed while it may still run.

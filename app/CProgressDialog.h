@@ -66,6 +66,7 @@ private:
     CModbusInterface* m_link = nullptr;
     CSettings m_set;
     int m_direction = 0;
+    bool m_failed = false;
     QString m_errorText;
     std::array<QIcon, 4> m_signalIcons;
     QTimer* m_timer = nullptr;

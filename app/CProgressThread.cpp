@@ -28,10 +28,13 @@ QString CProgressThread::GetErrorText() const
     return m_errorText;
 }
 
-void CProgressThread::SetErrorText(const QString& text)
+void CProgressThread::SetFailure(const QString& text)
 {
-    const std::lock_guard guard(m_errorLock);
-    m_errorText = text;
+    {
+        const std::lock_guard guard(m_errorLock);
+        m_errorText = text;
+    }
+    m_failed.store(true);
 }
 
 bool CProgressThread::InitInstance()
@@ -43,9 +46,9 @@ bool CProgressThread::InitInstance()
         else
             m_set->Upload(*m_link, &CProgressThread::OnProgress, this);
     } catch (const CException& e) {
-        SetErrorText(GetExceptionText(e, ERROR_TEXT_SIZE).value_or(QString()));
+        SetFailure(GetExceptionText(e, ERROR_TEXT_SIZE).value_or(QString()));
     } catch (const std::bad_alloc&) {
-        SetErrorText(SystemErrorText(ENOMEM));
+        SetFailure(SystemErrorText(ENOMEM));
     }
     // The link is closed on every path before the end is reported.
     try {

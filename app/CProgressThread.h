@@ -37,9 +37,12 @@ public:
     double GetPercent() const { return m_percent.load(); }
     bool IsDone() const { return m_done.load(); }
     bool IsCancelled() const { return m_cancel.load(); }
+    // Whether the transfer failed, whatever its text says: a text can be
+    // empty (a message the language file lacks, an aborted request).
+    bool HasFailed() const { return m_failed.load(); }
     // Asks the transfer to stop at its next progress report.
     void Cancel() { m_cancel.store(true); }
-    // Empty unless the transfer failed.
+    // The failure's text; empty when the transfer did not fail.
     QString GetErrorText() const;
 
 protected:
@@ -47,11 +50,12 @@ protected:
     bool InitInstance() override;
 
 private:
-    void SetErrorText(const QString& text);
+    void SetFailure(const QString& text);
 
     std::atomic<double> m_percent{0.0};
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_failed{false};
     mutable std::mutex m_errorLock;
     QString m_errorText;
 };

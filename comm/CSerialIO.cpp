@@ -2,7 +2,6 @@
 
 #include "foundation/CMessageFormatter.h"
 #include "foundation/CPrivateException.h"
-#include "foundation/Globals.h"
 #include "platform/SystemErrorText.h"
 
 #include <algorithm>
@@ -146,8 +145,9 @@ void CSerialIO::OpenPort()
         }
     }
     if (fd < 0) {
-        QString text = FormatPrintfTemplate(g_resourceDatabase.GetMessageText(QStringLiteral("MSG_CANNOT_OPEN_COM")),
-                                            {FormatArg(m_settings.GetComPortDisplayName())});
+        QString text = CMessageFormatter::Printf(QStringLiteral("MSG_CANNOT_OPEN_COM"),
+                                                 {FormatArg(m_settings.GetComPortDisplayName())})
+                           .GetText();
         const QString reason = SystemErrorText(error).trimmed();
         if (!reason.isEmpty())
             text += u'\n' + reason;

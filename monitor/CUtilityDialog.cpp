@@ -7,7 +7,7 @@
 #include "CUnitSession.h"
 #include "comm/CModbusInterface.h"
 #include "foundation/CCodePageEncoder.h"
-#include "foundation/Globals.h"
+#include "foundation/CMessageFormatter.h"
 #include "params/PasscodeProtocol.h"
 #include "params/RegisterMap.h"
 #include "platform/CUiPrompts.h"
@@ -95,7 +95,7 @@ std::uint16_t CUtilityDialog::CounterMask(std::uint16_t counterWord)
 
 bool CUtilityDialog::ConfirmReset()
 {
-    return CUiPrompts::MessageBox(this, g_resourceDatabase.GetMessageText(QStringLiteral("MSG_QUERY_RESET")), {},
+    return CUiPrompts::MessageBox(this, CMessageFormatter(QStringLiteral("MSG_QUERY_RESET")).GetText(), {},
                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -1,9 +1,8 @@
 #include "CDeviceType.h"
 
 #include "comm/CModbusInterface.h"
+#include "foundation/CMessageFormatter.h"
 #include "foundation/CPrivateException.h"
-#include "foundation/Globals.h"
-#include "platform/MessageFormat.h"
 
 namespace {
 constexpr std::uint16_t kNoAlternative = 0xFFFF;
@@ -52,8 +51,8 @@ void CDeviceType::ReadFromDevice(CModbusInterface& link)
     link.ReadRegisters(REGISTER_IO_WORDS, DEVICE_IO_WORD_COUNT, m_ioWords.data());
     if (GetCapabilities() == 0) {
         // A printf-style template from the language file: only our two integers are inserted.
-        const QString text = g_resourceDatabase.GetMessageText(QStringLiteral("MSG_ERROR_UNSUPPORT_DEVICE"));
-        throw CPrivateException(FormatPrintfTemplate(text, {static_cast<int>(m_modelCode), static_cast<int>(m_optionBits)}));
+        throw CPrivateException(CMessageFormatter::Printf(
+            QStringLiteral("MSG_ERROR_UNSUPPORT_DEVICE"), {static_cast<int>(m_modelCode), static_cast<int>(m_optionBits)}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CProtectDialog.h"
 
+#include "foundation/CMessageFormatter.h"
 #include "foundation/DialogHelpers.h"
 #include "foundation/Globals.h"
 #include "platform/RunCommand.h"
@@ -106,7 +107,7 @@ bool CProtectDialog::OnInitDialog()
 void CProtectDialog::OnOK()
 {
     if (m_new->text() != m_confirm->text()) {
-        CUiPrompts::MessageBox(this, g_resourceDatabase.GetMessageText(QStringLiteral("MSG_ERROR_INPUT_CONFIRM_PASSCODE")),
+        CUiPrompts::MessageBox(this, CMessageFormatter(QStringLiteral("MSG_ERROR_INPUT_CONFIRM_PASSCODE")).GetText(),
                                QString(), MB_OK | MB_ICONERROR);
         return;
     }

@@ -136,8 +136,7 @@ bool Report(TransferProgressCallback callback, void* context, double percent)
 
 [[noreturn]] void ThrowTransferError(const QString& inner)
 {
-    throw CPrivateException(
-        FormatPrintfTemplate(g_resourceDatabase.GetMessageText(QStringLiteral("MSG_ERROR_MODBUS_ALL")), {inner}));
+    throw CPrivateException(CMessageFormatter::Printf(QStringLiteral("MSG_ERROR_MODBUS_ALL"), {inner}));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "CProtectDialog.h"
 #include "RegisterMap.h"
 #include "comm/CModbusInterface.h"
-#include "foundation/Globals.h"
+#include "foundation/CMessageFormatter.h"
 #include "platform/CException.h"
 #include "platform/CUiPrompts.h"
 
@@ -56,9 +56,22 @@ template <class Steps> auto AfterPasscode(CModbusInterface& link, Steps steps)
 
 void ShowError(QWidget* parent, const char* key)
 {
-    CUiPrompts::MessageBox(parent, g_resourceDatabase.GetMessageText(QString::fromLatin1(key)), QString(),
+    CUiPrompts::MessageBox(parent, CMessageFormatter(QString::fromLatin1(key)).GetText(), QString(),
                            MB_OK | MB_ICONERROR);
 }
+
+// Closes the link however the scope is left.
+class ClosedOnExit
+{
+public:
+    explicit ClosedOnExit(CModbusInterface& link) : m_link(link) {}
+    ~ClosedOnExit() { m_link.Close(); }
+    ClosedOnExit(const ClosedOnExit&) = delete;
+    ClosedOnExit& operator=(const ClosedOnExit&) = delete;
+
+private:
+    CModbusInterface& m_link;
+};
 
 // Sends every request once while it lives, whatever leaves the scope.
 class SingleAttempts
@@ -76,15 +89,17 @@ private:
 
 void ChangeProtectPasscode(CModbusInterface& link, QWidget* parent)
 {
+    const ClosedOnExit closed(link);
     link.Connect();
     // The support test always reads the low half first.
     Pair support{};
     link.ReadRegisters32(REGISTER_PASSCODE_ENTRY, 1, support.data(), false);
+    // No connection is held open while the user reads or types.
+    link.Close();
     if (IsZero(support)) {
         ShowError(parent, "ERROR_MODBUS_PASSCODE_NOT_SUPPORT");
         return;
     }
-    link.Close();
 
     std::uint32_t current = 0;
     std::uint32_t replacement = 0;
@@ -103,15 +118,14 @@ void ChangeProtectPasscode(CModbusInterface& link, QWidget* parent)
         EndWriteMode(link);
         return true;
     });
-    if (!taken) {
-        ShowError(parent, "ERROR_MODBUS_PASSCODE_MISMATCH");
-        return;
-    }
     link.Close();
+    if (!taken)
+        ShowError(parent, "ERROR_MODBUS_PASSCODE_MISMATCH");
 }
 
 bool CheckPasscode(CModbusInterface& link, std::uint16_t mode, QWidget* parent)
 {
+    const ClosedOnExit closed(link);
     link.Connect();
     const bool swap = ReadWordOrderIsHighFirst(link);
     Pair protect{};

@@ -18,11 +18,12 @@ inline constexpr std::uint16_t WRITE_MODE_LOOP_TEST = 2;   // the loop test's ou
 //
 // Asks for the current and a new protect passcode, sets the new one (0
 // removes the protection) and leaves the unit out of write mode and locked.
-// Connects and closes the link itself.
+// Connects the link itself and leaves it closed on every path.
 void ChangeProtectPasscode(CModbusInterface& link, QWidget* parent = nullptr);
 // Puts the unit into write mode `mode`, asking for the passcode when it is
 // protected. True when the unit kept the mode; false after Cancel or a
-// rejected passcode. Connects and closes the link itself.
+// rejected passcode. Connects the link itself and leaves it closed on every
+// path.
 bool CheckPasscode(CModbusInterface& link, std::uint16_t mode, QWidget* parent = nullptr);
 // Locks a protected unit again, on a link that is open.
 void RelockPasscode(CModbusInterface& link);

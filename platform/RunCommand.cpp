@@ -31,7 +31,9 @@ std::optional<QString> GetExceptionText(const CException& e, unsigned bufferSize
 
 void ReportException(QWidget* parent, const CException& e)
 {
-    const QString text =
-        GetExceptionText(e, ERROR_BOX_MESSAGE_SIZE).value_or(QStringLiteral("No error message is available."));
+    // A box without a text would tell the user nothing, not even that it failed.
+    QString text = GetExceptionText(e, ERROR_BOX_MESSAGE_SIZE).value_or(QString());
+    if (text.isEmpty())
+        text = QStringLiteral("No error message is available.");
     CUiPrompts::MessageBox(parent, text, {}, MB_OK | MB_ICONERROR);
 }

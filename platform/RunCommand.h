@@ -14,7 +14,8 @@ bool RunCommand(QWidget* parent, const std::function<void()>& handler);
 // terminator included: the box shows up to 511 characters of it.
 constexpr unsigned ERROR_BOX_MESSAGE_SIZE = 512;
 
-// Shows one caught failure in an error box (empty texts included).
+// Shows one caught failure in an error box; one without a text is still
+// told as a failure.
 void ReportException(QWidget* parent, const class CException& e);
 // The failure's text as fetched into a buffer of bufferSize characters,
 // terminator included; empty when the exception gives none.

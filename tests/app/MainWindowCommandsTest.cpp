@@ -395,6 +395,48 @@ TEST_F(MainWindowCommandsTest, AnUnpluggedUnitGivesOneClearErrorAndTheWindowStay
     EXPECT_EQ(m_prompts.MessageTexts().size(), 1u);
 }
 
+// Without a language file every message is missing: a failed transfer is
+// still a failure, told with the message's key, and a cancel stays silent.
+TEST_F(MainWindowCommandsTest, WithoutALanguageFileAFailedTransferIsToldAndACancelIsNot)
+{
+    g_appSettings.DisplayLanguage = QStringLiteral("Missing.lng");
+    g_settings.SetWord(PARAMETER_INPUT_CT1, 4321);
+    OpenMainWindow w;
+    w.Open();
+    ASSERT_EQ(m_prompts.MessageTexts().size(), 1u) << "the language file was reported";
+    m_prompts.Clear();
+    m_unit.Simulated().InjectFault(CSimulatedUnit::Silent(), -1);
+
+    ConnectTo(m_pty.Path());
+    PressButton(&w, Dlg::IDC_UPLOAD);
+    CheckAllAnswered();
+    ASSERT_EQ(m_prompts.MessageTexts().size(), 1u);
+    EXPECT_TRUE(m_prompts.MessageTexts()[0].contains("MSG_ERROR_MODBUS_TIMEOUT"))
+        << m_prompts.MessageTexts()[0].toStdString();
+    EXPECT_EQ(w.GetSettings().GetWord(PARAMETER_INPUT_CT1), 4321);
+    EXPECT_EQ(Text(&w, Dlg::IDC_CT_PRIMARY), "4321");
+
+    // The unit answers, but is not of the set's type.
+    m_prompts.Clear();
+    m_unit.Simulated().ClearFaults();
+    m_unit.SetType(7);
+    ConnectTo(m_pty.Path());
+    PressButton(&w, Dlg::IDC_DOWNLOAD);
+    CheckAllAnswered();
+    ASSERT_EQ(m_prompts.MessageTexts().size(), 1u);
+    EXPECT_TRUE(m_prompts.MessageTexts()[0].contains("MSG_ERROR_DOWNLOAD_DIF_DEVICE"))
+        << m_prompts.MessageTexts()[0].toStdString();
+
+    m_prompts.Clear();
+    m_unit.Simulated().SetLinePacing(1200);
+    ConnectTo(m_pty.Path());
+    m_driver.On<CProgressDialog>([](CProgressDialog* d) { PressButton(d, IDCANCEL); }, "transfer window");
+    PressButton(&w, Dlg::IDC_UPLOAD);
+    CheckAllAnswered();
+    EXPECT_TRUE(m_prompts.MessageTexts().empty());
+    EXPECT_EQ(w.GetSettings().GetWord(PARAMETER_INPUT_CT1), 4321);
+}
+
 // The report against the unit and against a file, exported and read back in
 // the language's code page.
 TEST_F(MainWindowCommandsTest, ReportAgainstTheUnitAndAFileExportsTheCsv)

@@ -20,6 +20,7 @@ protected:
                                         "<text name=\"WITH_CODE\">Cannot open.%n%1</text>"
                                         "<text name=\"TWO\">%1 of %2!d! (%3)</text>"
                                         "<text name=\"PERCENT\">50%% %1</text>"
+                                        "<text name=\"PRINTF\">Model %d, options %d</text>"
                                         "</message>"));
         g_resourceDatabase.LoadLanguageFileFrom(Dir(), "m.lng");
     }
@@ -56,7 +57,7 @@ TEST(PrivateException, GetErrorMessageCutsToTheBuffer)
     EXPECT_EQ(QString::fromUtf16(buffer), "abc");
 }
 
-TEST(PrivateException, ThrownByValueCaughtAsFrameworkException)
+TEST(PrivateException, ThrownByValueCaughtAsCException)
 {
     EXPECT_EQ(CPrivateException(static_cast<const char16_t*>(nullptr)).GetText(), "");
     try {
@@ -75,7 +76,6 @@ TEST_F(MessageTexts, FormatterFromKeyCodeAndInserts)
     // A key alone gives its template unformatted.
     EXPECT_EQ(CMessageFormatter(QString("TWO")).GetText(), "%1 of %2!d! (%3)");
     EXPECT_EQ(CMessageFormatter(QString("PERCENT")).GetText(), "50%% %1");
-    EXPECT_EQ(CMessageFormatter(QString("NONE")).GetText(), "");
 
     EXPECT_EQ(CMessageFormatter(ENOENT).GetText(), SystemErrorText(ENOENT));
     EXPECT_EQ(CMessageFormatter(0).GetText(), "");
@@ -85,7 +85,6 @@ TEST_F(MessageTexts, FormatterFromKeyCodeAndInserts)
     EXPECT_EQ(CMessageFormatter("WITH_CODE", 987654).GetText(), "Cannot open.\n");
     // Only one insert exists for a key and a code.
     EXPECT_EQ(CMessageFormatter("TWO", EACCES).GetText(), SystemErrorText(EACCES) + " of  ()");
-    EXPECT_EQ(CMessageFormatter("NONE", ENOENT).GetText(), "");
 
     EXPECT_EQ(CMessageFormatter("TWO", {"ReadHoldingRegister", 9601, 1}).GetText(), "ReadHoldingRegister of 9601 (1)");
     EXPECT_EQ(CMessageFormatter("TWO", {1, "x"}).GetText(), "1 of x ()");
@@ -93,6 +92,20 @@ TEST_F(MessageTexts, FormatterFromKeyCodeAndInserts)
 
     const CPrivateException e(CMessageFormatter("TWO", {"a", 2, "c"}));
     EXPECT_EQ(e.GetText(), "a of 2 (c)");
+    EXPECT_EQ(CMessageFormatter::Printf("PRINTF", {12, 3}).GetText(), "Model 12, options 3");
+}
+
+// A message the language file lacks (an old or a user's own file, or none
+// loaded) is never told with an empty text: its key, then what it would
+// have carried.
+TEST_F(MessageTexts, AMissingMessageGivesItsKeyAndItsInserts)
+{
+    EXPECT_EQ(CMessageFormatter(QString("NONE")).GetText(), "NONE");
+    EXPECT_EQ(CMessageFormatter("NONE", ENOENT).GetText(), "NONE: " + SystemErrorText(ENOENT).trimmed());
+    EXPECT_EQ(CMessageFormatter("NONE", 987654).GetText(), "NONE");
+    const QString inner = CMessageFormatter("INNER", {"Read Holding Registers", 5736, 1}).GetText();
+    EXPECT_EQ(inner, "INNER: Read Holding Registers, 5736, 1");
+    EXPECT_EQ(CMessageFormatter::Printf("OUTER", {inner}).GetText(), "OUTER: " + inner);
 }
 
 TEST(StringTable, UnknownIdsAreEmpty)

@@ -106,6 +106,14 @@ protected:
         return writes;
     }
 
+    // A serial port still held by the link is busy to every other opener.
+    void ExpectLinkClosed()
+    {
+        CModbusInterface other;
+        other.SetComSettings(m_link->GetComSettings());
+        EXPECT_NO_THROW(other.Connect()) << "the link was left open";
+    }
+
     TempProfile m_profile;
     CScriptedPrompts m_prompts;
     QObject m_guard;
@@ -257,7 +265,7 @@ TEST_P(PasscodeTest, ChangeProtectPasscode)
     ResetPseudoTerminal(m_ptyPath);
     AnswerProtect(QStringLiteral("1235"), QStringLiteral("777"));
     ChangeProtectPasscode(*m_link);
-    m_link->Close();
+    ExpectLinkClosed();
     EXPECT_EQ(Shown(m_prompts), std::vector<std::string>{Message("ERROR_MODBUS_PASSCODE_MISMATCH")});
     EXPECT_EQ(m_unit.GetProtectPasscode(), 1234u);
     for (const Write& w : Writes(mark))
@@ -334,7 +342,7 @@ TEST_P(PasscodeTest, UnitWithoutProtectFunction)
     m_unit.SetProtectFunction(false);
     NoDialog();
     ChangeProtectPasscode(*m_link);
-    m_link->Close();
+    ExpectLinkClosed();
     EXPECT_EQ(Shown(m_prompts), std::vector<std::string>{Message("ERROR_MODBUS_PASSCODE_NOT_SUPPORT")});
     EXPECT_EQ(m_prompts.Last().style & MB_ICONMASK, MB_ICONERROR);
     EXPECT_EQ(Steps(0), (std::vector<Step>{{4, 4942, 2}}));

@@ -20,8 +20,8 @@ TEST(RunCommand, FailuresBecomeErrorBoxes)
     EXPECT_EQ(prompts.Last().style, MB_OK | MB_ICONERROR);
 
     EXPECT_FALSE(RunCommand(nullptr, [] { throw CPrivateException(QString()); }));
-    ASSERT_EQ(prompts.Count(), 2u) << "an empty text is still shown";
-    EXPECT_EQ(prompts.Last().text, "");
+    ASSERT_EQ(prompts.Count(), 2u) << "a failure without a text is still told";
+    EXPECT_EQ(prompts.Last().text, "No error message is available.");
 
     EXPECT_FALSE(RunCommand(nullptr, [] { throw std::bad_alloc(); }));
     ASSERT_EQ(prompts.Count(), 3u);
@@ -29,7 +29,7 @@ TEST(RunCommand, FailuresBecomeErrorBoxes)
     EXPECT_EQ(prompts.Last().style, MB_OK | MB_ICONERROR);
 }
 
-TEST(RunCommand, TheBoxShowsWhatFitsTheFrameworksBuffer)
+TEST(RunCommand, TheBoxShowsWhatFitsItsBuffer)
 {
     CScriptedPrompts prompts;
     // A message that names a long path keeps its reason at the end.
