@@ -1,5 +1,6 @@
 #include "CSerialIO.h"
 
+#include "Deadline.h"
 #include "foundation/CMessageFormatter.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/Globals.h"
@@ -103,15 +104,6 @@ bool SetLine(int fd, const termios& line)
     const CSerialIO::LineDevice device = LineDeviceInUse();
     termios kept{};
     return device.set(fd, line) && device.get(fd, kept) && LineTaken(line, kept, device.isPseudoTerminal(fd));
-}
-
-// Milliseconds left until deadline, rounded up so a poll never wakes early.
-int MsUntil(Clock::time_point deadline)
-{
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero())
-        return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 } // namespace
 
