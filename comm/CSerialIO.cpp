@@ -1,5 +1,6 @@
 #include "CSerialIO.h"
 
+#include "Deadline.h"
 #include "foundation/CMessageFormatter.h"
 #include "foundation/CPrivateException.h"
 #include "platform/SystemErrorText.h"
@@ -12,6 +13,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,48 +48,61 @@ bool SpeedFor(unsigned baud, speed_t& speed)
     return false;
 }
 
-// The kernel's own line record. glibc's tcsetattr reads the settings back
-// and fails when a pseudo-terminal dropped the parity, which a pty always
-// does; the line is set through the kernel's call instead, without a read-back.
-struct KernelTermios
-{
-    tcflag_t c_iflag;
-    tcflag_t c_oflag;
-    tcflag_t c_cflag;
-    tcflag_t c_lflag;
-    cc_t c_line;
-    cc_t c_cc[19];
-};
+std::mutex g_lineDeviceLock;
+CSerialIO::LineDevice g_lineDevice;
 
-std::mutex g_lineSetterLock;
-CSerialIO::LineSetter g_lineSetter;
-
-bool SetLine(int fd, const termios& line)
+// Unix98 pseudo-terminal slaves have majors 136 to 143.
+bool IsPseudoTerminal(int fd)
 {
-    CSerialIO::LineSetter setter;
-    {
-        std::lock_guard lock(g_lineSetterLock);
-        setter = g_lineSetter;
-    }
-    if (setter)
-        return setter(fd, line);
-    KernelTermios k{};
-    k.c_iflag = line.c_iflag;
-    k.c_oflag = line.c_oflag;
-    k.c_cflag = line.c_cflag;
-    k.c_lflag = line.c_lflag;
-    k.c_line = line.c_line;
-    std::copy_n(line.c_cc, sizeof k.c_cc, k.c_cc);
-    return ::ioctl(fd, TCSETS, &k) == 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    const unsigned number = major(info.st_rdev);
+    return number >= 136 && number <= 143;
 }
 
-// Milliseconds left until deadline, rounded up so a poll never wakes early.
-int MsUntil(Clock::time_point deadline)
+CSerialIO::LineDevice LineDeviceInUse()
 {
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero())
-        return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    CSerialIO::LineDevice device;
+    {
+        std::lock_guard lock(g_lineDeviceLock);
+        device = g_lineDevice;
+    }
+    // glibc fails with EINVAL when the device changed nothing although the
+    // line differs from what it holds, as a pseudo-terminal that already runs
+    // all it can of the line does; the read-back decides.
+    if (!device.set)
+        device.set = [](int fd, const termios& line) {
+            return ::tcsetattr(fd, TCSANOW, &line) == 0 || errno == EINVAL;
+        };
+    if (!device.get)
+        device.get = [](int fd, termios& line) { return ::tcgetattr(fd, &line) == 0; };
+    if (!device.isPseudoTerminal)
+        device.isPseudoTerminal = IsPseudoTerminal;
+    return device;
+}
+
+// A pseudo-terminal always runs 8 data bits without parity, whatever it is
+// asked, so it is let off those two.
+bool LineTaken(const termios& asked, const termios& kept, bool pseudoTerminal)
+{
+    if (cfgetispeed(&kept) != cfgetispeed(&asked) || cfgetospeed(&kept) != cfgetospeed(&asked) ||
+        (kept.c_cflag & CSTOPB) != (asked.c_cflag & CSTOPB))
+        return false;
+    if (pseudoTerminal)
+        return true;
+    // Odd or even, mark or space, count only with the parity bit on.
+    const tcflag_t frame = CSIZE | PARENB | ((asked.c_cflag & PARENB) != 0 ? PARODD | CMSPAR : 0);
+    return (kept.c_cflag & frame) == (asked.c_cflag & frame);
+}
+
+// A driver may take the call and still drop what it cannot do; only the
+// read-back tells.
+bool SetLine(int fd, const termios& line)
+{
+    const CSerialIO::LineDevice device = LineDeviceInUse();
+    termios kept{};
+    return device.set(fd, line) && device.get(fd, kept) && LineTaken(line, kept, device.isPseudoTerminal(fd));
 }
 } // namespace
 
@@ -97,10 +113,10 @@ CSerialIO::~CSerialIO()
     Close();
 }
 
-void CSerialIO::SetLineSetterForTests(LineSetter setter)
+void CSerialIO::SetLineDeviceForTests(LineDevice device)
 {
-    std::lock_guard lock(g_lineSetterLock);
-    g_lineSetter = std::move(setter);
+    std::lock_guard lock(g_lineDeviceLock);
+    g_lineDevice = std::move(device);
 }
 
 void CSerialIO::Open(const CComSettings& settings)
@@ -191,7 +207,6 @@ void CSerialIO::Configure(unsigned baud, unsigned dataBits, unsigned parity, uns
     line.c_cc[VTIME] = 0;
     cfsetispeed(&line, speed);
     cfsetospeed(&line, speed);
-    // A pseudo-terminal takes the call but ignores some fields: nothing is read back.
     if (!SetLine(m_fd, line))
         ThrowSettingError();
     m_lineBaud = baud;

@@ -56,11 +56,16 @@ public:
     };
     const Timeouts& GetTimeouts() const { return m_timeouts; }
 
-    // Hands the line record to the device behind fd; true when it took it.
-    using LineSetter = std::function<bool(int fd, const termios& line)>;
-    // Test seam: the port hands its line record to this in place of the
-    // kernel (empty: the kernel).
-    static void SetLineSetterForTests(LineSetter setter);
+    // The calls that set the line of the device behind fd and read back what
+    // it kept; an empty member is the system's own call.
+    struct LineDevice
+    {
+        std::function<bool(int fd, const termios& line)> set;
+        std::function<bool(int fd, termios& line)> get;
+        std::function<bool(int fd)> isPseudoTerminal;
+    };
+    // Test seam: stands in for the device when the port sets its line.
+    static void SetLineDeviceForTests(LineDevice device);
 
 private:
     void ApplyTimeouts();

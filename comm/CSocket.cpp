@@ -1,5 +1,6 @@
 #include "CSocket.h"
 
+#include "Deadline.h"
 #include "platform/SystemErrorText.h"
 
 #include <cerrno>
@@ -19,14 +20,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-int MsUntil(Clock::time_point deadline)
-{
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero())
-        return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
 
 Clock::time_point DeadlineAfter(int timeoutMs)
 {

@@ -69,6 +69,27 @@ bool ReadAll(int fd, QByteArray& data, int& errorCode, qint64 maxBytes)
     }
 }
 
+// The size first: a file larger than any parameter file is refused unread.
+bool ReadFile(const QByteArray& path, QByteArray& data, int& errorCode, qint64 maxBytes)
+{
+    const int fd = OpenRegularFile(path, O_RDONLY, errorCode);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = true;
+    if (::fstat(fd, &info) != 0) {
+        errorCode = errno;
+        ok = false;
+    } else if (info.st_size > maxBytes) {
+        errorCode = EFBIG;
+        ok = false;
+    } else {
+        ok = ReadAll(fd, data, errorCode, maxBytes);
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool WriteAll(int fd, const QByteArray& data, int& errorCode)
 {
     const char* p = data.constData();
@@ -118,48 +139,10 @@ bool CPrivateProfile::Load(const QString& path, int& errorCode, qint64 maxBytes)
     m_crlf = true;
     errorCode = 0;
 
-    const int fd = OpenRegularFile(QFile::encodeName(path), O_RDONLY, errorCode);
-    if (fd < 0)
-        return false;
     QByteArray data;
-    // The size first: a file larger than any parameter file is refused unread.
-    struct stat info {};
-    bool ok = true;
-    if (::fstat(fd, &info) != 0) {
-        errorCode = errno;
-        ok = false;
-    } else if (info.st_size > maxBytes) {
-        errorCode = EFBIG;
-        ok = false;
-    } else {
-        ok = ReadAll(fd, data, errorCode, maxBytes);
-    }
-    ::close(fd);
-    if (!ok)
+    if (!ReadFile(QFile::encodeName(path), data, errorCode, maxBytes))
         return false;
-
-    QString text;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        m_encoding = Encoding::Utf8Bom;
-        text = QString::fromUtf8(data.mid(3));
-    } else if (data.startsWith("\xFF\xFE")) {
-        m_encoding = Encoding::Utf16Le;
-        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        text = decoder.decode(data.mid(2));
-    } else if (data.startsWith("\xFE\xFF")) {
-        m_encoding = Encoding::Utf16Be;
-        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-        text = decoder.decode(data.mid(2));
-    } else {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = decoder.decode(data);
-        if (decoder.hasError()) {
-            // Files written by the Windows profile functions are in the ANSI code page.
-            m_encoding = Encoding::Latin1;
-            text = QString::fromLatin1(data);
-        }
-    }
-
+    const QString text = Decode(data, m_encoding);
     m_crlf = text.isEmpty() || text.contains(QLatin1String("\r\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -200,6 +183,33 @@ bool CPrivateProfile::Load(const QString& path, int& errorCode, qint64 maxBytes)
         }
     }
     return true;
+}
+
+QString CPrivateProfile::Decode(const QByteArray& data, Encoding& encoding)
+{
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        encoding = Encoding::Utf8Bom;
+        return QString::fromUtf8(data.mid(3));
+    }
+    if (data.startsWith("\xFF\xFE")) {
+        encoding = Encoding::Utf16Le;
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        return decoder.decode(data.mid(2));
+    }
+    if (data.startsWith("\xFE\xFF")) {
+        encoding = Encoding::Utf16Be;
+        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        return decoder.decode(data.mid(2));
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(data);
+    if (!decoder.hasError()) {
+        encoding = Encoding::Utf8;
+        return text;
+    }
+    // Files written by the Windows profile functions are in the ANSI code page.
+    encoding = Encoding::Latin1;
+    return QString::fromLatin1(data);
 }
 
 QString CPrivateProfile::NameKey(QString name)

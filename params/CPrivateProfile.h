@@ -54,6 +54,8 @@ private:
         QHash<QString, qsizetype> keys;
     };
 
+    // The text of the file's bytes, and the encoding a save writes back.
+    static QString Decode(const QByteArray& data, Encoding& encoding);
     // A section or key name as the index holds it.
     static QString NameKey(QString name);
     // The block of the first section of that name, or nullptr.

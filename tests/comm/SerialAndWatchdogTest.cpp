@@ -1,5 +1,5 @@
-// The serial port's line settings and read time-outs on a pseudo-terminal,
-// and the watchdog's arming, expiry and end.
+// The serial port's line settings, what a device must keep of them, and its
+// read time-outs on a pseudo-terminal; the watchdog's arming, expiry and end.
 #include "comm/CSerialIO.h"
 #include "comm/CTimerThread.h"
 #include "foundation/CObserver.h"
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <pty.h>
 #include <termios.h>
 #include <thread>
@@ -51,19 +52,31 @@ public:
     QString path;
 };
 
-// The line records the port asks of the device while it lives; the device
+// Stands in for the device while it lives: records the line records the port
+// asks of it, and reads back the last one as keep leaves it. The device
 // itself is left as it was.
 class LineRecorder
 {
 public:
-    LineRecorder()
+    explicit LineRecorder(bool pseudoTerminal = false, std::function<void(termios&)> keep = {})
     {
-        CSerialIO::SetLineSetterForTests([this](int, const termios& line) {
+        CSerialIO::LineDevice device;
+        device.set = [this](int, const termios& line) {
             lines.push_back(line);
             return true;
-        });
+        };
+        device.get = [this, keep = std::move(keep)](int, termios& line) {
+            if (lines.empty())
+                return false;
+            line = lines.back();
+            if (keep)
+                keep(line);
+            return true;
+        };
+        device.isPseudoTerminal = [pseudoTerminal](int) { return pseudoTerminal; };
+        CSerialIO::SetLineDeviceForTests(std::move(device));
     }
-    ~LineRecorder() { CSerialIO::SetLineSetterForTests({}); }
+    ~LineRecorder() { CSerialIO::SetLineDeviceForTests({}); }
     std::vector<termios> lines;
 };
 
@@ -143,6 +156,71 @@ TEST(CSerialIO, ReadsReturnWhenTheBytesCameOrTheTimeRanOut)
     port.Close();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.Read(buffer, 8), 0u);
+}
+
+TEST(CSerialIO, APseudoTerminalAskedForSevenBitsWithOddParityIsUsable)
+{
+    TempProfile profile;
+    PtyPair pty;
+    ASSERT_FALSE(pty.path.isEmpty());
+    CComSettings settings;
+    settings.COMPortName = pty.path;
+    settings.Character = 0; // 7 bits
+    settings.Parity = 1;    // odd
+    CSerialIO port;
+    ASSERT_NO_THROW(port.Open(settings));
+    // Opened again, the pty already runs all of the line it can take.
+    ASSERT_NO_THROW(port.Open(settings));
+
+    const std::uint8_t out[2] = {0x81, 0x7F};
+    EXPECT_EQ(port.Write(out, 2), 2u);
+    std::uint8_t echo[2] = {};
+    EXPECT_EQ(::read(pty.master, echo, 2), 2);
+    EXPECT_EQ(echo[0], 0x81);
+    ASSERT_EQ(::write(pty.master, "\xC3", 1), 1);
+    std::uint8_t in = 0;
+    port.SetReadTimeout(1000);
+    EXPECT_EQ(port.Read(&in, 1), 1u);
+    EXPECT_EQ(in, 0xC3);
+}
+
+TEST(CSerialIO, ALineTheDeviceDidNotKeepIsRefused)
+{
+    TempProfile profile;
+    PtyPair pty;
+    CComSettings settings;
+    settings.COMPortName = pty.path;
+    settings.Baudrate = 3;  // 9600
+    settings.Character = 0; // 7 bits
+    settings.Parity = 1;    // odd
+    settings.Stop = 1;      // two
+    struct Case
+    {
+        const char* device;
+        bool pseudoTerminal;
+        void (*keep)(termios&);
+        bool taken;
+    };
+    const Case cases[] = {
+        {"keeps all", false, [](termios&) {}, true},
+        {"pty drops size and parity", true, [](termios& l) { l.c_cflag = (l.c_cflag & ~(CSIZE | PARENB)) | CS8; },
+         true},
+        {"drops the parity", false, [](termios& l) { l.c_cflag &= ~PARENB; }, false},
+        {"turns odd to even", false, [](termios& l) { l.c_cflag &= ~PARODD; }, false},
+        {"drops the size", false, [](termios& l) { l.c_cflag = (l.c_cflag & ~CSIZE) | CS8; }, false},
+        {"pty drops a stop bit", true, [](termios& l) { l.c_cflag &= ~CSTOPB; }, false},
+        {"pty changes the speed", true, [](termios& l) { cfsetospeed(&l, B1200); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        LineRecorder recorder(c.pseudoTerminal, c.keep);
+        CSerialIO port;
+        if (c.taken)
+            EXPECT_NO_THROW(port.Open(settings));
+        else
+            EXPECT_THROW(port.Open(settings), CException);
+        EXPECT_EQ(recorder.lines.size(), 1u);
+    }
 }
 
 TEST(CSerialIO, SerialModeAsksTheDeviceForTheSettingsLine)
