@@ -65,8 +65,6 @@ inline std::unique_ptr<CModbusInterface> MakeLink(CFenmarUnit& unit, LinkKind ki
         settings.COMPortName = path;
         settings.COMPortDisplayName = QStringLiteral("COM9");
         settings.IRCOMPortName = path;
-        // A pseudo-terminal has no parity: glibc refuses a second open that asks for one.
-        settings.Parity = 0;
     }
     link->SetComSettings(settings);
     return link;
