@@ -1,3 +1,4 @@
+#include "platform/CProfile.h"
 #include "platform/CUiPrompts.h"
 #include "support/CScriptedPrompts.h"
 #include "support/TempProfile.h"
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -169,25 +171,79 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    for (const bool japanese : {false, true}) {
-        QTranslator translator;
-        if (japanese) {
-            ASSERT_TRUE(translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-            QCoreApplication::installTranslator(&translator);
+    // It fits also when it starts in an empty folder (the last used for .cfg files).
+    for (const QString& start : {home.Path(), home.Path() + "/units"}) {
+        CProfile::WriteProfileString("Folders", "cfg", start);
+        const int entries = start == home.Path() ? 2 : 0;
+        for (const bool japanese : {false, true}) {
+            SCOPED_TRACE((japanese ? "Japanese in " : "English in ") + start.toStdString());
+            QTranslator translator;
+            if (japanese) {
+                ASSERT_TRUE(translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+                QCoreApplication::installTranslator(&translator);
+            }
+            WhileModal<QFileDialog>([&](QFileDialog& dialog) {
+                const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(dialog.directory().absolutePath().toStdString(), start.toStdString());
+                // The folder's entries come from a background thread.
+                const auto listed = [&] { return list->model()->rowCount(list->rootIndex()) == entries; };
+                EXPECT_TRUE(QTest::qWaitFor(listed));
+                // It may fit itself to the entries once they are in.
+                if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
+                    ADD_FAILURE() << CutParts(dialog).join("; ").toStdString();
+                EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+                dialog.reject();
+            });
+            CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
         }
-        WhileModal<QFileDialog>([&](QFileDialog& dialog) {
-            const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-            ASSERT_NE(list, nullptr);
-            // The folder's entries come from a background thread.
-            const auto listed = [&] { return list->model()->rowCount(list->rootIndex()) == 2; };
-            EXPECT_TRUE(QTest::qWaitFor(listed));
-            // It may fit itself to the entries once they are in.
-            if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
-                ADD_FAILURE() << (japanese ? "Japanese: " : "English: ") << CutParts(dialog).join("; ").toStdString();
-            EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
-            dialog.reject();
-        });
-        CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
-        QCoreApplication::removeTranslator(&translator);
     }
+}
+
+TEST(UiPrompts, TheRealFileDialogKeepsTheUsersColumnWidthsAndItsPlaceWhenAnotherFolderOpens)
+{
+    TempHome home;
+    // The home lists a folder and a file of a short type name; "units" lists
+    // types with long names.
+    for (const char* name : {"unit.cfg", "units/ca.crt", "units/console.psf.gz"}) {
+        QFile file(home.Path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const QString units = home.Path() + "/units";
+    constexpr int kTypeColumn = 2;
+
+    WhileModal<QFileDialog>([&](QFileDialog& dialog) {
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(model, nullptr);
+        const auto rows = [list] { return list->model()->rowCount(list->rootIndex()); };
+        const auto widestType = [&] {
+            int widest = 0;
+            for (int row = 0; row < rows(); ++row)
+                widest = qMax(widest, list->sizeHintForIndex(list->model()->index(row, kTypeColumn, list->rootIndex())).width());
+            return widest;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 2 && CutParts(dialog).isEmpty(); }));
+        QHeaderView* header = list->header();
+        // Narrowed as a user drags the heading's edge and the dialog's.
+        header->resizeSection(kTypeColumn, header->sectionSize(kTypeColumn) / 2);
+        dialog.resize(dialog.width() - 100, dialog.height());
+        const int narrowed = header->sectionSize(kTypeColumn);
+        const QRect geometry = dialog.geometry();
+
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog.setDirectory(units);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.contains(QVariantList{units}) && rows() == 2; }));
+        QCoreApplication::processEvents();
+        // Its entries would need the column wider than the user left it.
+        EXPECT_GT(widestType(), 2 * narrowed);
+        EXPECT_EQ(header->sectionSize(kTypeColumn), narrowed);
+        const QRect now = dialog.geometry();
+        EXPECT_EQ(now, geometry) << "moved or resized to " << now.x() << "," << now.y() << " " << now.width() << "x"
+                                 << now.height();
+        dialog.reject();
+    });
+    CUiPrompts::GetOpenFileName(nullptr, "All (*.*)|*.*|", "cfg");
 }
