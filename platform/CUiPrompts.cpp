@@ -1,5 +1,6 @@
 #include "CUiPrompts.h"
 
+#include "CFileListLocaleProxy.h"
 #include "CProfile.h"
 #include "DialogFrame.h"
 #include "OmbrixVersion.h"
@@ -155,6 +156,7 @@ QString ChooseFile(const PromptRequest& request, QWidget* parent)
         return handler->OnFileDialog(request);
 
     QFileDialog dialog(parent);
+    dialog.setProxyModel(new CFileListLocaleProxy(&dialog));
     const bool save = request.kind == PromptRequest::Kind::SaveFile;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

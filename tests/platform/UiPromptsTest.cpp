@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +104,33 @@ private:
     QByteArray m_oldHome;
 };
 
+// Qt's texts and default locale as the program sets them for a language
+// file: Qt's Japanese catalogue and ja_JP, or en_US. The earlier default
+// locale comes back at the end.
+class QtLanguage
+{
+public:
+    explicit QtLanguage(bool japanese)
+        : m_locale(japanese ? QLocale(QLocale::Japanese, QLocale::Japan) : QLocale(QLocale::English, QLocale::UnitedStates))
+    {
+        if (japanese)
+            m_ready = m_translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                      && QCoreApplication::installTranslator(&m_translator);
+        QLocale::setDefault(m_locale);
+    }
+    ~QtLanguage() { QLocale::setDefault(m_earlier); }
+    QtLanguage(const QtLanguage&) = delete;
+    QtLanguage& operator=(const QtLanguage&) = delete;
+    bool Ready() const { return m_ready; }
+    const QLocale& Locale() const { return m_locale; }
+
+private:
+    QLocale m_earlier;
+    QLocale m_locale;
+    QTranslator m_translator; // removes itself when it goes
+    bool m_ready = true;
+};
+
 // The header sections and cells of the file list and the side panel's
 // entries that are shown narrower than they need.
 QStringList CutParts(const QFileDialog& dialog)
@@ -177,11 +207,8 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
         const int entries = start == home.Path() ? 2 : 0;
         for (const bool japanese : {false, true}) {
             SCOPED_TRACE((japanese ? "Japanese in " : "English in ") + start.toStdString());
-            QTranslator translator;
-            if (japanese) {
-                ASSERT_TRUE(translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-                QCoreApplication::installTranslator(&translator);
-            }
+            const QtLanguage language(japanese);
+            ASSERT_TRUE(language.Ready());
             WhileModal<QFileDialog>([&](QFileDialog& dialog) {
                 const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
                 ASSERT_NE(list, nullptr);
@@ -198,6 +225,65 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
             CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
         }
     }
+}
+
+TEST(UiPrompts, TheRealFileDialogShowsTypesSizesAndDatesInTheDefaultLocale)
+{
+    TempHome home;
+    // Beside the home's folder, an empty text file.
+    const QString path = home.Path() + "/notes.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QFileInfo info(path);
+    const QLocale before;
+
+    struct Shown
+    {
+        QString folderType, fileType, fileSize, fileDate;
+    };
+    QList<Shown> shown;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        const QtLanguage language(japanese);
+        ASSERT_TRUE(language.Ready());
+        Shown cells;
+        WhileModal<QFileDialog>([&](QFileDialog& dialog) {
+            const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            const auto* model = list->model();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 2; }));
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const auto cell = [&](int column) { return model->index(row, column, list->rootIndex()).data().toString(); };
+                if (cell(0) == "units")
+                    cells.folderType = cell(2);
+                else {
+                    cells.fileSize = cell(1);
+                    cells.fileType = cell(2);
+                    cells.fileDate = cell(3);
+                }
+            }
+            dialog.reject();
+        });
+        CUiPrompts::GetOpenFileName(nullptr, "All (*.*)|*.*|", "txt");
+
+        // The MIME database names types in the default locale.
+        const QMimeDatabase types;
+        const QLocale& locale = language.Locale();
+        EXPECT_EQ(cells.folderType.toStdString(),
+                  (japanese ? types.mimeTypeForName("inode/directory").comment() : QStringLiteral("Folder")).toStdString());
+        EXPECT_EQ(cells.fileType.toStdString(), types.mimeTypeForFile(info).comment().toStdString());
+        EXPECT_EQ(cells.fileSize.toStdString(), locale.formattedDataSize(0).toStdString());
+        EXPECT_EQ(cells.fileDate.toStdString(), locale.toString(info.lastModified(), QLocale::ShortFormat).toStdString());
+        shown.append(cells);
+    }
+    ASSERT_EQ(shown.size(), 2);
+    // Each text differs between the languages, so none is left in English.
+    EXPECT_NE(shown[0].folderType.toStdString(), shown[1].folderType.toStdString());
+    EXPECT_NE(shown[0].fileType.toStdString(), shown[1].fileType.toStdString());
+    EXPECT_NE(shown[0].fileSize.toStdString(), shown[1].fileSize.toStdString());
+    EXPECT_NE(shown[0].fileDate.toStdString(), shown[1].fileDate.toStdString());
+    EXPECT_EQ(QLocale(), before);
 }
 
 TEST(UiPrompts, TheRealFileDialogKeepsTheUsersColumnWidthsAndItsPlaceWhenAnotherFolderOpens)
