@@ -1,7 +1,10 @@
 #include "CQtTranslations.h"
 
+#include "foundation/CResourceDatabase.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -15,10 +18,18 @@ bool IsJapaneseLocale(const QString& locale)
     return locale.startsWith(QLatin1String("ja"), Qt::CaseInsensitive);
 }
 
+QLocale LocaleOf(const QString& locale)
+{
+    if (locale.isEmpty())
+        return QLocale::system();
+    return QLocale(QString::fromLocal8Bit(CResourceDatabase::PosixLocaleName(locale)));
+}
+
 } // namespace
 
 bool CQtTranslations::Apply(const QString& locale)
 {
+    QLocale::setDefault(LocaleOf(locale));
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr)
         return false;

@@ -9,11 +9,9 @@
 
 #include <clocale>
 
-namespace {
-
 // Language files written for Windows name their locale the Windows way; the
 // C library here knows the POSIX names.
-QByteArray PosixLocaleName(const QString& locale)
+QByteArray CResourceDatabase::PosixLocaleName(const QString& locale)
 {
     const QString language = locale.section(u'.', 0, 0).section(u'_', 0, 0).toLower();
     if (language == u"japanese")
@@ -22,8 +20,6 @@ QByteArray PosixLocaleName(const QString& locale)
         return "en_US.UTF-8";
     return locale.toLocal8Bit();
 }
-
-} // namespace
 
 QString CResourceDatabase::GetGuiText(int dialogId, int controlId) const
 {

@@ -4,6 +4,7 @@
 // is an empty string.
 #include "CXmlReaderWriter.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -29,6 +30,9 @@ public:
     // Caption (control 0) and the texts of the dialog's controls by id;
     // an empty entry keeps the text the dialog already has.
     void ApplyDialogTexts(int dialogId, QWidget* dialog) const;
+    // A language file's locale text as the C library and Qt name it:
+    // "Japanese_Japan.932" to "ja_JP.UTF-8"; a POSIX name stays as it is.
+    static QByteArray PosixLocaleName(const QString& locale);
 
 private:
     CXmlReaderWriter m_xml;

@@ -1,5 +1,6 @@
 #include "CUiPrompts.h"
 
+#include "CFileListLocaleProxy.h"
 #include "CProfile.h"
 #include "DialogFrame.h"
 #include "OmbrixVersion.h"
@@ -155,6 +156,7 @@ QString ChooseFile(const PromptRequest& request, QWidget* parent)
         return handler->OnFileDialog(request);
 
     QFileDialog dialog(parent);
+    dialog.setProxyModel(new CFileListLocaleProxy(&dialog));
     const bool save = request.kind == PromptRequest::Kind::SaveFile;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -168,10 +170,29 @@ QString ChooseFile(const PromptRequest& request, QWidget* parent)
     dialog.setDirectory(request.directory);
     if (!request.text.isEmpty())
         dialog.selectFile(request.text);
-    // Once it shows, and again when the folder's entries are in.
-    QTimer::singleShot(0, &dialog, [&dialog] { FitFileDialog(dialog); });
-    if (auto* model = dialog.findChild<QFileSystemModel*>())
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { FitFileDialog(dialog); });
+    // Fitted once, when it shows its first folder whole (shown, and that
+    // folder's entries in, in either order); after that the user's column
+    // widths, splitter, size and place stand.
+    bool shown = false;
+    bool listed = false;
+    bool fitted = false;
+    const auto fitOnce = [&] {
+        if (shown && listed && !fitted) {
+            fitted = true;
+            FitFileDialog(dialog);
+        }
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        shown = true;
+        fitOnce();
+    });
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        // Entries of the folder the dialog stood in before setDirectory may come first.
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&](const QString& path) {
+            listed = listed || QDir(path) == dialog.directory();
+            fitOnce();
+        });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

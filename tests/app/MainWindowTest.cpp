@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTableWidget>
 #include <QTest>
 
@@ -133,7 +134,7 @@ TEST_F(MainWindowTest, LanguageSwitchTwiceKeepsTheEditedValuesAndRefillsOnce)
     CProfile::WriteProfileString("Settings", "DisplayLanguage", "English.lng");
     CProfile::WriteProfileInt("Settings", "DeviceId", 5);
     CModalDriver driver;
-    QStringList uploads, vtPrimaries, ctPrimaries, qtCancels;
+    QStringList uploads, vtPrimaries, ctPrimaries, qtCancels, qtLocales;
     QList<int> systems, level1Counts, systemCounts, aoRows;
     QList<QPoint> places;
     auto look = [&](CBasicParameterDialog* w) {
@@ -141,6 +142,7 @@ TEST_F(MainWindowTest, LanguageSwitchTwiceKeepsTheEditedValuesAndRefillsOnce)
         uploads.append(Text(w, Dlg::IDC_UPLOAD));
         // Qt's own standard buttons and file dialogs follow the language file.
         qtCancels.append(QCoreApplication::translate("QPlatformTheme", "Cancel"));
+        qtLocales.append(QLocale().name());
         vtPrimaries.append(Text(w, Dlg::IDC_VT_PRIMARY));
         ctPrimaries.append(Text(w, Dlg::IDC_CT_PRIMARY));
         systems.append(Box(w, Dlg::IDC_SYSTEM)->currentIndex());
@@ -182,6 +184,9 @@ TEST_F(MainWindowTest, LanguageSwitchTwiceKeepsTheEditedValuesAndRefillsOnce)
         << "the frame stands round the client area: " << frame.x() << "," << frame.y();
     EXPECT_EQ(places, (QList<QPoint>{places[0], places[0], places[0]}));
     EXPECT_EQ(qtCancels, (QStringList{"Cancel", QString::fromUtf8("キャンセル"), "Cancel"}));
+    EXPECT_EQ(qtLocales, (QStringList{"en_US", "ja_JP", "en_US"}));
+    // The program ends with the desktop's own.
+    EXPECT_EQ(QLocale(), QLocale::system());
     EXPECT_EQ(vtPrimaries, (QStringList{"110", "6600", "6600"}));
     EXPECT_EQ(ctPrimaries, (QStringList{"5", "300", "300"}));
     EXPECT_EQ(systems, (QList<int>{5, 2, 2}));

@@ -1,3 +1,4 @@
+#include "platform/CProfile.h"
 #include "platform/CUiPrompts.h"
 #include "support/CScriptedPrompts.h"
 #include "support/TempProfile.h"
@@ -8,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -99,6 +104,33 @@ private:
     QByteArray m_oldHome;
 };
 
+// Qt's texts and default locale as the program sets them for a language
+// file: Qt's Japanese catalogue and ja_JP, or en_US. The earlier default
+// locale comes back at the end.
+class QtLanguage
+{
+public:
+    explicit QtLanguage(bool japanese)
+        : m_locale(japanese ? QLocale(QLocale::Japanese, QLocale::Japan) : QLocale(QLocale::English, QLocale::UnitedStates))
+    {
+        if (japanese)
+            m_ready = m_translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                      && QCoreApplication::installTranslator(&m_translator);
+        QLocale::setDefault(m_locale);
+    }
+    ~QtLanguage() { QLocale::setDefault(m_earlier); }
+    QtLanguage(const QtLanguage&) = delete;
+    QtLanguage& operator=(const QtLanguage&) = delete;
+    bool Ready() const { return m_ready; }
+    const QLocale& Locale() const { return m_locale; }
+
+private:
+    QLocale m_earlier;
+    QLocale m_locale;
+    QTranslator m_translator; // removes itself when it goes
+    bool m_ready = true;
+};
+
 // The header sections and cells of the file list and the side panel's
 // entries that are shown narrower than they need.
 QStringList CutParts(const QFileDialog& dialog)
@@ -169,25 +201,135 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    for (const bool japanese : {false, true}) {
-        QTranslator translator;
-        if (japanese) {
-            ASSERT_TRUE(translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-            QCoreApplication::installTranslator(&translator);
+    // It fits also when it starts in an empty folder (the last used for .cfg files).
+    for (const QString& start : {home.Path(), home.Path() + "/units"}) {
+        CProfile::WriteProfileString("Folders", "cfg", start);
+        const int entries = start == home.Path() ? 2 : 0;
+        for (const bool japanese : {false, true}) {
+            SCOPED_TRACE((japanese ? "Japanese in " : "English in ") + start.toStdString());
+            const QtLanguage language(japanese);
+            ASSERT_TRUE(language.Ready());
+            WhileModal<QFileDialog>([&](QFileDialog& dialog) {
+                const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(dialog.directory().absolutePath().toStdString(), start.toStdString());
+                // The folder's entries come from a background thread.
+                const auto listed = [&] { return list->model()->rowCount(list->rootIndex()) == entries; };
+                EXPECT_TRUE(QTest::qWaitFor(listed));
+                // It may fit itself to the entries once they are in.
+                if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
+                    ADD_FAILURE() << CutParts(dialog).join("; ").toStdString();
+                EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+                dialog.reject();
+            });
+            CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
         }
+    }
+}
+
+TEST(UiPrompts, TheRealFileDialogShowsTypesSizesAndDatesInTheDefaultLocale)
+{
+    TempHome home;
+    // Beside the home's folder, an empty text file.
+    const QString path = home.Path() + "/notes.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QFileInfo info(path);
+    const QLocale before;
+
+    struct Shown
+    {
+        QString folderType, fileType, fileSize, fileDate;
+    };
+    QList<Shown> shown;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        const QtLanguage language(japanese);
+        ASSERT_TRUE(language.Ready());
+        Shown cells;
         WhileModal<QFileDialog>([&](QFileDialog& dialog) {
             const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
             ASSERT_NE(list, nullptr);
-            // The folder's entries come from a background thread.
-            const auto listed = [&] { return list->model()->rowCount(list->rootIndex()) == 2; };
-            EXPECT_TRUE(QTest::qWaitFor(listed));
-            // It may fit itself to the entries once they are in.
-            if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
-                ADD_FAILURE() << (japanese ? "Japanese: " : "English: ") << CutParts(dialog).join("; ").toStdString();
-            EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
+            const auto* model = list->model();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 2; }));
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const auto cell = [&](int column) { return model->index(row, column, list->rootIndex()).data().toString(); };
+                if (cell(0) == "units")
+                    cells.folderType = cell(2);
+                else {
+                    cells.fileSize = cell(1);
+                    cells.fileType = cell(2);
+                    cells.fileDate = cell(3);
+                }
+            }
             dialog.reject();
         });
-        CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
-        QCoreApplication::removeTranslator(&translator);
+        CUiPrompts::GetOpenFileName(nullptr, "All (*.*)|*.*|", "txt");
+
+        // The MIME database names types in the default locale.
+        const QMimeDatabase types;
+        const QLocale& locale = language.Locale();
+        EXPECT_EQ(cells.folderType.toStdString(),
+                  (japanese ? types.mimeTypeForName("inode/directory").comment() : QStringLiteral("Folder")).toStdString());
+        EXPECT_EQ(cells.fileType.toStdString(), types.mimeTypeForFile(info).comment().toStdString());
+        EXPECT_EQ(cells.fileSize.toStdString(), locale.formattedDataSize(0).toStdString());
+        EXPECT_EQ(cells.fileDate.toStdString(), locale.toString(info.lastModified(), QLocale::ShortFormat).toStdString());
+        shown.append(cells);
     }
+    ASSERT_EQ(shown.size(), 2);
+    // Each text differs between the languages, so none is left in English.
+    EXPECT_NE(shown[0].folderType.toStdString(), shown[1].folderType.toStdString());
+    EXPECT_NE(shown[0].fileType.toStdString(), shown[1].fileType.toStdString());
+    EXPECT_NE(shown[0].fileSize.toStdString(), shown[1].fileSize.toStdString());
+    EXPECT_NE(shown[0].fileDate.toStdString(), shown[1].fileDate.toStdString());
+    EXPECT_EQ(QLocale(), before);
+}
+
+TEST(UiPrompts, TheRealFileDialogKeepsTheUsersColumnWidthsAndItsPlaceWhenAnotherFolderOpens)
+{
+    TempHome home;
+    // The home lists a folder and a file of a short type name; "units" lists
+    // types with long names.
+    for (const char* name : {"unit.cfg", "units/ca.crt", "units/console.psf.gz"}) {
+        QFile file(home.Path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const QString units = home.Path() + "/units";
+    constexpr int kTypeColumn = 2;
+
+    WhileModal<QFileDialog>([&](QFileDialog& dialog) {
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(model, nullptr);
+        const auto rows = [list] { return list->model()->rowCount(list->rootIndex()); };
+        const auto widestType = [&] {
+            int widest = 0;
+            for (int row = 0; row < rows(); ++row)
+                widest = qMax(widest, list->sizeHintForIndex(list->model()->index(row, kTypeColumn, list->rootIndex())).width());
+            return widest;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 2 && CutParts(dialog).isEmpty(); }));
+        QHeaderView* header = list->header();
+        // Narrowed as a user drags the heading's edge and the dialog's.
+        header->resizeSection(kTypeColumn, header->sectionSize(kTypeColumn) / 2);
+        dialog.resize(dialog.width() - 100, dialog.height());
+        const int narrowed = header->sectionSize(kTypeColumn);
+        const QRect geometry = dialog.geometry();
+
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog.setDirectory(units);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.contains(QVariantList{units}) && rows() == 2; }));
+        QCoreApplication::processEvents();
+        // Its entries would need the column wider than the user left it.
+        EXPECT_GT(widestType(), 2 * narrowed);
+        EXPECT_EQ(header->sectionSize(kTypeColumn), narrowed);
+        const QRect now = dialog.geometry();
+        EXPECT_EQ(now, geometry) << "moved or resized to " << now.x() << "," << now.y() << " " << now.width() << "x"
+                                 << now.height();
+        dialog.reject();
+    });
+    CUiPrompts::GetOpenFileName(nullptr, "All (*.*)|*.*|", "cfg");
 }
