@@ -33,15 +33,9 @@ QString Unformatted(const QString& tmpl, std::initializer_list<FormatArg>)
     return tmpl;
 }
 
-QString WindowsStyle(const QString& tmpl, std::initializer_list<FormatArg> inserts)
-{
-    return FormatMessageTemplate(tmpl, inserts);
-}
-
-QString PrintfStyle(const QString& tmpl, std::initializer_list<FormatArg> inserts)
-{
-    return FormatPrintfTemplate(tmpl, inserts);
-}
+// The overloads that take a list of inserts.
+const Formatter WindowsStyle = FormatMessageTemplate;
+const Formatter PrintfStyle = FormatPrintfTemplate;
 
 } // namespace
 

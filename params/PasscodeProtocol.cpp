@@ -132,7 +132,6 @@ bool CheckPasscode(CModbusInterface& link, std::uint16_t mode, QWidget* parent)
     link.ReadRegisters32(REGISTER_PROTECT_PASSCODE, 1, protect.data(), swap);
     if (IsZero(protect)) {
         link.WriteRegisters(REGISTER_WRITE_MODE, 1, &mode);
-        link.Close();
         return true;
     }
     // No connection is held open while the user types.
