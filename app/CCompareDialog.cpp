@@ -10,6 +10,7 @@
 #include "foundation/Globals.h"
 #include "platform/RunCommand.h"
 #include "platform/CUiPrompts.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -104,19 +105,19 @@ bool CCompareDialog::OnInitDialog()
     m_hide->setChecked(g_appSettings.HideIgnoreParameters);
     m_copy->setEnabled(false);
     Refresh();
-    OpenWideEnoughForTheList();
+    resize(std::max(WidthForTheList(), minimumSizeHint().width()), height());
     return true;
 }
 
-void CCompareDialog::OpenWideEnoughForTheList()
+int CCompareDialog::WidthForTheList()
 {
     // What the window has beside the list, once its layout has placed it.
     layout()->activate();
     const int besideList = width() - m_list->width();
-    int wanted = std::max(m_list->GetFittingWidth() + besideList, minimumSizeHint().width());
+    int wanted = m_list->GetFittingWidth() + besideList;
     if (const QScreen* display = screen())
         wanted = std::min(wanted, display->availableGeometry().width() - (frameGeometry().width() - width()));
-    resize(wanted, height());
+    return wanted;
 }
 
 void CCompareDialog::Refresh()
@@ -153,6 +154,8 @@ void CCompareDialog::TakeComparedSet(const CSettings& settings, const QString& t
     m_compared = 1;
     m_list->SetTitle(title);
     Refresh();
+    // A longer title or longer values than before: the window grows for them.
+    WidenWithinScreen(*this, WidthForTheList());
     m_copy->setEnabled(true);
 }
 

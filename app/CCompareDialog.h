@@ -44,8 +44,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    // The list's columns show their texts whole, within the screen's width.
-    void OpenWideEnoughForTheList();
+    // The width at which the list shows its texts and headings whole, within the screen's.
+    int WidthForTheList();
     void TakeComparedSet(const CSettings& settings, const QString& title);
     void UpdateStatusColor();
     // Runs a command so that its failure shows in an error box and leaves the window open.

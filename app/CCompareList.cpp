@@ -109,6 +109,8 @@ CCompareList::CCompareList(QWidget* parent)
     setItemsExpandable(false);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
+    // A title longer than the screen leaves room for gives way, never the values.
+    header()->setTextElideMode(Qt::ElideRight);
     // The columns' text widths count every row, not only those in view.
     header()->setResizeContentsPrecision(-1);
 }
@@ -131,6 +133,7 @@ void CCompareList::SetupColumns()
     QTreeWidgetItem* headerItem = this->headerItem();
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         headerItem->setText(c, columns[c].heading ? CStringTable::LoadString(columns[c].heading) : m_title);
+        headerItem->setToolTip(c, columns[c].heading ? QString() : m_title);
         headerItem->setTextAlignment(c, columns[c].alignment | Qt::AlignVCenter);
         setColumnWidth(c, columns[c].width);
     }
@@ -184,23 +187,30 @@ void CCompareList::NumberRows()
 void CCompareList::MeasureTexts()
 {
     m_textWidths.clear();
-    for (int c = 0; c < columnCount(); ++c)
-        m_textWidths.push_back(std::max(sizeHintForColumn(c), header()->sectionSizeHint(c)));
+    for (int c = 0; c < columnCount(); ++c) {
+        const int heading = c == m_comparedColumn ? 0 : header()->sectionSizeHint(c);
+        m_textWidths.push_back(std::max(sizeHintForColumn(c), heading));
+    }
+    m_titleWidth = header()->sectionSizeHint(m_comparedColumn);
 }
 
-std::vector<int> CCompareList::ColumnWidths(int available) const
+std::vector<int> CCompareList::ColumnWidths(int available, bool wholeTitle) const
 {
     const std::vector<Column>& columns = m_grouped ? kGroupedColumns : kUngroupedColumns;
     std::vector<int> designed;
     for (const Column& column : columns)
         designed.push_back(column.width);
-    return SplitValueColumns(designed, m_textWidths, available);
+    std::vector<int> needed = m_textWidths;
+    const auto compared = static_cast<std::size_t>(m_comparedColumn);
+    if (wholeTitle && compared < needed.size())
+        needed[compared] = std::max(needed[compared], m_titleWidth);
+    return SplitValueColumns(designed, needed, available);
 }
 
 void CCompareList::AdjustValueColumns()
 {
     // Known only once the list has its size: until then the table's width stands.
-    const std::vector<int> widths = ColumnWidths(viewport()->width());
+    const std::vector<int> widths = ColumnWidths(viewport()->width(), false);
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
@@ -208,7 +218,7 @@ void CCompareList::AdjustValueColumns()
 int CCompareList::GetFittingWidth() const
 {
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int column : ColumnWidths(0))
+    for (int column : ColumnWidths(0, true))
         width += column;
     return width;
 }

@@ -34,7 +34,7 @@ public:
     // Removes the rows that apply to neither set, and scrolls to the first
     // difference again.
     void RemoveEmptyRows();
-    // The width at which the columns show their texts whole and no wider.
+    // The width at which the columns show their texts and headings whole and no wider.
     int GetFittingWidth() const;
 
     // A lighter (dark colour) or darker (light colour) shade by factor.
@@ -60,9 +60,10 @@ protected:
 
 private:
     void SetItemData(int row, std::uint32_t data);
-    // The texts' widths, column by column (headings included).
+    // The texts' widths, column by column, headings included but the title.
     void MeasureTexts();
-    std::vector<int> ColumnWidths(int available) const;
+    // The title's heading is whole only where asked: the values come first.
+    std::vector<int> ColumnWidths(int available, bool wholeTitle) const;
     void AdjustValueColumns();
     void NumberRows();
     void ScrollToFirstDifference();
@@ -74,4 +75,5 @@ private:
     QString m_title;
     int m_firstDifference = -1;
     std::vector<int> m_textWidths;
+    int m_titleWidth = 0;
 };

@@ -36,8 +36,18 @@ std::vector<int> SplitValueColumns(const std::vector<int>& designed, const std::
         fixed += widths[i];
     }
     // Both value columns alike, each as wide as the wider needs.
-    const int share = available > fixed ? (available - fixed) / 2 : designed[count - 2];
-    const int value = std::max({share, needed[count - 2], needed[count - 1]});
+    const int need = std::max(needed[count - 2], needed[count - 1]);
+    int value = std::max(designed[count - 2], need);
+    if (available > 0) {
+        int over = fixed + 2 * need - available;
+        for (std::size_t i = count - 2; i-- > 0 && over > 0;) {
+            const int cut = std::min(over, widths[i] - designed[i]);
+            widths[i] -= cut;
+            fixed -= cut;
+            over -= cut;
+        }
+        value = std::max(need, (available - fixed) / 2);
+    }
     widths[count - 2] = value;
     widths[count - 1] = value;
     return widths;

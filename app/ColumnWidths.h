@@ -10,10 +10,12 @@
 // scrolls) rather than cutting a text.
 std::vector<int> ShareColumnWidths(const std::vector<int>& specified, const std::vector<int>& needed, int available);
 
-// The report's columns: the first ones keep their designed widths, the last
-// two (the value columns) share what the list has left equally, or take
-// their designed widths when nothing is left. No column is narrower than
-// its texts need (the list then scrolls).
+// The report's columns. The first ones take their designed widths or what
+// their texts need; the last two (the value columns) share what the list has
+// left equally, each at least as wide as the wider of their texts needs.
+// available <= 0: no bound, each value column takes its designed width or
+// that need. A list too narrow for that cuts the first columns, down to their
+// designed widths, before a value; only past that does it scroll.
 std::vector<int> SplitValueColumns(const std::vector<int>& designed, const std::vector<int>& needed, int available);
 
 // The scale of widths designed for the 8-point Windows dialog font, from the

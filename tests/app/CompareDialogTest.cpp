@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -228,30 +230,62 @@ TEST_F(CompareDialogTest, TheFirstDifferenceFarDownIsInViewOnceTheEmptyRowsAreGo
     EXPECT_TRUE(inView);
 }
 
-TEST_F(CompareDialogTest, OpensWithEachColumnAsWideAsItsLongestTextWithinTheScreenInEachLanguage)
+namespace {
+
+// What of the report is not in view: a column past the list's edges, a cell
+// narrower than its text, a window past the screen, and a title heading cut
+// without its tooltip or while the window could still grow.
+QStringList CutParts(CCompareDialog& dialog)
 {
-    for (const char* file : {"English.lng", "Japanese.lng"}) {
-        SCOPED_TRACE(file);
-        g_resourceDatabase.LoadLanguageFile(QString::fromLatin1(file));
-        WhileModal<CCompareDialog>([](CCompareDialog& dialog) {
-            const CCompareList& list = dialog.GetList();
-            const QFontMetrics metrics(list.font());
-            // A cell's text stands inside the style's margins; names indented under their headings.
-            const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
-            ASSERT_GT(list.GetItemCount(), 0);
-            for (int row = 0; row < list.GetItemCount(); ++row) {
-                for (int column = 0; column < list.columnCount(); ++column) {
-                    const QString text = list.GetItemText(row, column);
-                    const int indent = column == 0 ? list.indentation() : 0;
-                    EXPECT_LE(metrics.horizontalAdvance(text) + margins + indent, list.columnWidth(column))
-                        << text.toStdString();
-                }
-            }
-            EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
+    const CCompareList& list = dialog.GetList();
+    QStringList cut;
+    const int screen = dialog.screen()->availableGeometry().width();
+    if (dialog.frameGeometry().width() > screen)
+        cut.append(QStringLiteral("window %1 on a screen of %2").arg(dialog.frameGeometry().width()).arg(screen));
+    for (int column = 0; column < list.columnCount(); ++column) {
+        const int left = list.columnViewportPosition(column);
+        if (left < 0 || left + list.columnWidth(column) > list.viewport()->width())
+            cut.append(QStringLiteral("column %1 at %2 to %3 in a view of %4")
+                           .arg(column).arg(left).arg(left + list.columnWidth(column)).arg(list.viewport()->width()));
+        const int indent = column == 0 ? list.indentation() : 0;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            const int needed = list.sizeHintForIndex(list.indexFromItem(list.GetItem(row), column)).width() + indent;
+            if (needed > list.columnWidth(column))
+                cut.append(QStringLiteral("cell %1 needs %2 of %3")
+                               .arg(list.GetItemText(row, column)).arg(needed).arg(list.columnWidth(column)));
+        }
+    }
+    const int title = list.GetComparedColumn();
+    if (list.headerItem()->toolTip(title) != list.GetTitle())
+        cut.append(QStringLiteral("title without its tooltip"));
+    if (list.header()->sectionSizeHint(title) > list.columnWidth(title) && dialog.frameGeometry().width() < screen)
+        cut.append(QStringLiteral("title cut in a window that could grow"));
+    return cut;
+}
+
+} // namespace
+
+TEST_F(CompareDialogTest, EveryColumnAndValueIsInViewAtOpeningAndAfterComparingWithALongFileNameInEachLanguage)
+{
+    const CSettings reference;
+    const QString title = QString::fromUtf8("Messung_Größe_測定値_2026-12-12_Zähler");
+    const QString file = SaveSet(OneDifferent(reference), title + ".cfg");
+    for (const char* language : {"English.lng", "Japanese.lng"}) {
+        SCOPED_TRACE(language);
+        g_resourceDatabase.LoadLanguageFile(QString::fromLatin1(language));
+        WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
+            ASSERT_GT(dialog.GetList().GetItemCount(), 0);
+            EXPECT_EQ(CutParts(dialog).join("; ").toStdString(), "");
+            m_prompts.QueuePath(file);
+            Click(dialog, CCompareDialog::IDC_FILE);
+            EXPECT_EQ(dialog.GetList().GetTitle(), title);
+            // The window system may resize the window after the call.
+            if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
+                ADD_FAILURE() << CutParts(dialog).join("; ").toStdString();
             Click(dialog, IDCANCEL);
         });
         CCompareDialog dialog;
-        dialog.Compare(CSettings());
+        dialog.Compare(reference);
     }
 }
 

@@ -1,6 +1,7 @@
 // The report list: rows and groups, states and the count of differences, the
 // removal of rows that apply to neither set, and the cell colours.
 #include "app/CCompareList.h"
+#include "app/ColumnWidths.h"
 #include "controls/CGridModel.h"
 #include "foundation/Globals.h"
 #include "params/CParameterEnumerationInterface.h"
@@ -14,6 +15,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -297,4 +299,15 @@ TEST(AdjustColorTest, LightColoursDarkenAndDarkColoursLightenWithinRange)
     // A dark colour (sum below 384) never goes above 255 per channel.
     EXPECT_EQ(CCompareList::AdjustColor(QColor(250, 100, 20), 0.1), QColor(255, 110, 22));
     EXPECT_EQ(CCompareList::AdjustColor(QColor(128, 128, 128), 0.1), QColor(115, 115, 115));
+}
+
+TEST(SplitValueColumnsTest, TheValuesShareWhatIsLeftAndTheNameGivesWayFirst)
+{
+    const std::vector<int> designed{220, 100, 100};
+    const std::vector<int> needed{300, 150, 120};
+    EXPECT_EQ(SplitValueColumns(designed, needed, 0), (std::vector<int>{300, 150, 150}));
+    EXPECT_EQ(SplitValueColumns(designed, needed, 801), (std::vector<int>{300, 250, 250}));
+    // Too narrow: the name is cut, down to its designed width, before a value.
+    EXPECT_EQ(SplitValueColumns(designed, needed, 550), (std::vector<int>{250, 150, 150}));
+    EXPECT_EQ(SplitValueColumns(designed, needed, 400), (std::vector<int>{220, 150, 150}));
 }

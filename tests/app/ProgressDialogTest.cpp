@@ -1,12 +1,15 @@
 // The transfer window against the simulated unit: upload and download through
 // the window, the bar, Cancel (the set stays as it was), a failure that comes
-// back to the caller once the window has ended, and the infrared extras.
+// back to the caller once the window has ended, also one without a text, and
+// the infrared extras.
+#include "MainWindowHarness.h"
 #include "app/CProgressDialog.h"
 #include "comm/CModbusInterface.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/Globals.h"
 #include "params/CSettings.h"
 #include "params/RegisterMap.h"
+#include "platform/RunCommand.h"
 #include "support/CFenmarUnit.h"
 #include "support/CScriptedPrompts.h"
 #include "support/TempProfile.h"
@@ -242,6 +245,40 @@ TEST_F(ProgressDialogTest, AFailureEndsTheWindowAndReachesTheCallerOnce)
     EXPECT_TRUE(thrown);
     EXPECT_TRUE(SameWords(target, before));
     EXPECT_EQ(m_prompts.Count(), 0u) << "the window itself shows nothing";
+}
+
+TEST_F(ProgressDialogTest, AFailureWithoutATextIsStillAFailureAndIsTold)
+{
+    // A language file whose transfer message is the inner text alone, and
+    // the link aborted behind the window's back: each first read gets its
+    // reply and fails without a text, so the transfer fails with no text at
+    // all, and nobody cancelled.
+    const ScopedLanguageFile file(QStringLiteral("InnerTextOnly-%1.lng").arg(QCoreApplication::applicationPid()),
+                                  LanguageFileText(QStringLiteral(
+                                      "<message><text name=\"MSG_ERROR_MODBUS_ALL\">%s</text></message>")));
+    g_resourceDatabase.LoadLanguageFile(file.Name());
+    CModbusInterface link;
+    link.GetComSettings().COMPortName = m_unit.StartRtu();
+    m_unit.Simulated().SetRequestHook([&link] { link.Abort(); });
+    CSettings target;
+    target.SetWord(PARAMETER_INPUT_CT1, 77);
+    const CSettings before = target;
+    for (const bool upload : {true, false}) {
+        CProgressDialog dialog;
+        EXPECT_FALSE(RunCommand(nullptr, [&] {
+            if (upload)
+                dialog.StartUpload(link, target);
+            else
+                dialog.StartDownload(link, target);
+        })) << (upload ? "upload" : "download");
+    }
+    m_unit.Simulated().SetRequestHook({});
+    EXPECT_TRUE(SameWords(target, before));
+    EXPECT_NE(m_unit.GetRegister(RegisterOf(PARAMETER_INPUT_CT1)), 77) << "the download wrote no parameter";
+    const std::vector<QString> boxes = m_prompts.MessageTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(boxes[0].isEmpty());
+    EXPECT_FALSE(boxes[1].isEmpty());
 }
 
 TEST_F(ProgressDialogTest, TheTransferKeeps255CharactersOfAFailure)

@@ -27,10 +27,10 @@ inline std::string LinkName(LinkKind kind)
     return "?";
 }
 
-// A pseudo-terminal cannot keep parity: the kernel drops it and leaves the odd-parity
-// flag behind, and glibc then refuses the next open's request for parity (the
-// infrared link always asks for it). A real port keeps it. Tests that reconnect
-// put the line back between connections.
+// A pseudo-terminal cannot keep parity: the kernel drops it and leaves the
+// odd-parity flag behind. A real port keeps it. Tests that reconnect put the
+// line back between connections, so that each starts from the line a fresh
+// pseudo-terminal has.
 inline void ResetPseudoTerminal(const QString& path)
 {
     if (path.isEmpty())

@@ -199,6 +199,12 @@ void CSimulatedUnit::SetWriteHook(WriteHook hook)
     m_writeHook = std::move(hook);
 }
 
+void CSimulatedUnit::SetRequestHook(RequestHook hook)
+{
+    std::lock_guard lock(m_lock);
+    m_requestHook = std::move(hook);
+}
+
 void CSimulatedUnit::InjectFault(const Fault& fault, int requests)
 {
     std::lock_guard lock(m_lock);
@@ -371,13 +377,17 @@ bool CSimulatedUnit::HandleRequest(int fd)
 
     int pacing = 0;
     int bits = 0;
+    RequestHook hook;
     {
         std::lock_guard lock(m_lock);
         m_requests.emplace_back(request, request + length);
         m_requestCame.notify_all();
         pacing = m_pacingBaud;
         bits = m_pacingBits;
+        hook = m_requestHook;
     }
+    if (hook)
+        hook();
     const Fault fault = NextFault();
     // A unit knows the request has ended only once the line has been quiet.
     auto answerAt = Clock::now();

@@ -35,6 +35,9 @@ public:
     // Called on the unit's thread for each write request before it is applied,
     // with no lock held: the hook may read and set registers.
     using WriteHook = std::function<WriteDecision(int address, int count, const std::uint16_t* words)>;
+    // Called on the unit's thread for each request it serves, before its
+    // reply, with no lock held: what the master does meanwhile.
+    using RequestHook = std::function<void()>;
 
     enum class FaultKind
     {
@@ -84,6 +87,7 @@ public:
     void SetRegisters(int address, const std::vector<std::uint16_t>& values);
     std::vector<std::uint16_t> GetRegisters(int address, int count) const;
     void SetWriteHook(WriteHook hook);
+    void SetRequestHook(RequestHook hook);
 
     // The fault applies to the next `requests` requests (-1: every one until
     // ClearFaults). Faults queue up in the order given.
@@ -131,6 +135,7 @@ private:
     void* m_context = nullptr; // modbus_t
     void* m_mapping = nullptr; // modbus_mapping_t, one array for input and holding registers
     WriteHook m_writeHook;
+    RequestHook m_requestHook;
     int m_captureFds[2] = {-1, -1}; // libmodbus writes its replies here first
 
     mutable std::mutex m_lock;

@@ -1,0 +1,8 @@
+#pragma once
+// Growing a shown window without losing it off the screen.
+class QWidget;
+
+// Widens a top-level window about its middle to width, as far as its
+// screen's available area allows, and keeps it on that area. It never
+// narrows the window.
+void WidenWithinScreen(QWidget& window, int width);
