@@ -109,8 +109,6 @@ CCompareList::CCompareList(QWidget* parent)
     setItemsExpandable(false);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
-    // A title longer than the screen leaves room for gives way, never the values.
-    header()->setTextElideMode(Qt::ElideRight);
     // The columns' text widths count every row, not only those in view.
     header()->setResizeContentsPrecision(-1);
 }
@@ -191,6 +189,7 @@ void CCompareList::MeasureTexts()
         const int heading = c == m_comparedColumn ? 0 : header()->sectionSizeHint(c);
         m_textWidths.push_back(std::max(sizeHintForColumn(c), heading));
     }
+    headerItem()->setText(m_comparedColumn, m_title);
     m_titleWidth = header()->sectionSizeHint(m_comparedColumn);
 }
 
@@ -213,6 +212,12 @@ void CCompareList::AdjustValueColumns()
     const std::vector<int> widths = ColumnWidths(viewport()->width(), false);
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    // A title longer than its column gives way, never the values. The header
+    // would cut a right-aligned text at its start, unmarked: it is shortened
+    // at its end instead, and whole in the heading's tooltip.
+    const QFontMetrics metrics(header()->font());
+    const int room = columnWidth(m_comparedColumn) - (m_titleWidth - metrics.horizontalAdvance(m_title));
+    headerItem()->setText(m_comparedColumn, metrics.elidedText(m_title, Qt::ElideRight, room));
 }
 
 int CCompareList::GetFittingWidth() const

@@ -233,8 +233,8 @@ TEST_F(CompareDialogTest, TheFirstDifferenceFarDownIsInViewOnceTheEmptyRowsAreGo
 namespace {
 
 // What of the report is not in view: a column past the list's edges, a cell
-// narrower than its text, a window past the screen, and a title heading cut
-// without its tooltip or while the window could still grow.
+// narrower than its text, a window past the screen, and a heading cut, or a
+// title shortened without its tooltip or while the window could still grow.
 QStringList CutParts(CCompareDialog& dialog)
 {
     const CCompareList& list = dialog.GetList();
@@ -256,10 +256,16 @@ QStringList CutParts(CCompareDialog& dialog)
         }
     }
     const int title = list.GetComparedColumn();
+    for (int column = 0; column < list.columnCount(); ++column) {
+        if (list.header()->sectionSizeHint(column) > list.columnWidth(column))
+            cut.append(QStringLiteral("heading %1 cut").arg(list.headerItem()->text(column)));
+    }
+    const QString heading = list.headerItem()->text(title);
     if (list.headerItem()->toolTip(title) != list.GetTitle())
         cut.append(QStringLiteral("title without its tooltip"));
-    if (list.header()->sectionSizeHint(title) > list.columnWidth(title) && dialog.frameGeometry().width() < screen)
-        cut.append(QStringLiteral("title cut in a window that could grow"));
+    if (heading != list.GetTitle()
+        && (!heading.endsWith(QChar(0x2026)) || dialog.frameGeometry().width() < screen))
+        cut.append(QStringLiteral("title shown as %1 in a window of %2").arg(heading).arg(dialog.frameGeometry().width()));
     return cut;
 }
 
