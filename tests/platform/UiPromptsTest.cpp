@@ -84,23 +84,26 @@ TEST(UiPrompts, TheRealMessageBoxFollowsTheStyle)
 namespace {
 
 // A private, empty profile and home folder for one test, with a "units"
-// folder in the home.
+// folder in the home. The file dialog's side panel shows the home's name,
+// so it is a name of its own, not the temporary folder's random one.
 class TempHome
 {
 public:
-    TempHome() : m_oldHome(qgetenv("HOME"))
+    explicit TempHome(const QString& name = QStringLiteral("home"))
+        : m_path(m_root.path() + '/' + name), m_oldHome(qgetenv("HOME"))
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        QDir(m_home.path()).mkpath("units");
+        QDir().mkpath(m_path + "/units");
+        qputenv("HOME", m_path.toLocal8Bit());
     }
     ~TempHome() { qputenv("HOME", m_oldHome); }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
-    QString Path() const { return m_home.path(); }
+    QString Path() const { return m_path; }
 
 private:
     TempProfile m_profile;
-    QTemporaryDir m_home;
+    QTemporaryDir m_root;
+    QString m_path;
     QByteArray m_oldHome;
 };
 
