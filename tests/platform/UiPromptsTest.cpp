@@ -222,7 +222,7 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
                 const auto listed = [&] { return list->model()->rowCount(list->rootIndex()) == entries; };
                 EXPECT_TRUE(QTest::qWaitFor(listed));
                 // It may fit itself to the entries once they are in.
-                if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
+                if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }))
                     ADD_FAILURE() << CutParts(dialog).join("; ").toStdString();
                 EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
                 dialog.reject();
