@@ -104,8 +104,9 @@ QString StartFolder(const QString& defaultExtension)
 // panel's entries. This widens the columns to their headings and cells (the
 // name column to its heading only: a long file name may be cut) and the
 // side panel to its entries, and the dialog to hold them, as far as the
-// screen allows. It never narrows what the user widened (Qt keeps the
-// column widths). A native dialog has none of these widgets.
+// screen allows; where it holds less, the side panel gives way, not the
+// columns. Else it never narrows what the user widened (Qt keeps the column
+// widths). A native dialog has none of these widgets.
 void FitFileDialog(QFileDialog& dialog)
 {
     constexpr int kNameColumn = 0;
@@ -132,6 +133,10 @@ void FitFileDialog(QFileDialog& dialog)
     for (int row = 0; row < side->model()->rowCount(); ++row)
         sideWidth = qMax(sideWidth, side->sizeHintForIndex(side->model()->index(row, 0)).width());
     sideWidth += 2 * (side->frameWidth() + side->spacing());
+    // Without a horizontal scroll bar Qt paints the entries as wide as the
+    // panel and elides their names (the tooltip holds the whole path), where
+    // with one it cuts them off at the panel's edge.
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     QList<int> sizes = splitter->sizes();
     const int grow = qMax(0, sideWidth - sizes[0]) + qMax(0, listWidth - sizes[1]);
@@ -147,6 +152,12 @@ void FitFileDialog(QFileDialog& dialog)
         dialog.resize(width, dialog.height());
         dialog.move(left, dialog.y());
     }
+    // Given more than its width, the splitter would take the rest from the
+    // list; the side panel gives it instead.
+    const QList<int> now = splitter->sizes();
+    const int room = now[0] + now[1];
+    sizes[1] = qMax(qMin(listWidth, room), room - sizes[0]);
+    sizes[0] = room - sizes[1];
     splitter->setSizes(sizes);
 }
 

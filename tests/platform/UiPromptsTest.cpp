@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,23 +85,26 @@ TEST(UiPrompts, TheRealMessageBoxFollowsTheStyle)
 namespace {
 
 // A private, empty profile and home folder for one test, with a "units"
-// folder in the home.
+// folder in the home. The file dialog's side panel shows the home's name,
+// so it is a name of its own, not the temporary folder's random one.
 class TempHome
 {
 public:
-    TempHome() : m_oldHome(qgetenv("HOME"))
+    explicit TempHome(const QString& name = QStringLiteral("home"))
+        : m_path(m_root.path() + '/' + name), m_oldHome(qgetenv("HOME"))
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        QDir(m_home.path()).mkpath("units");
+        QDir().mkpath(m_path + "/units");
+        qputenv("HOME", m_path.toLocal8Bit());
     }
     ~TempHome() { qputenv("HOME", m_oldHome); }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
-    QString Path() const { return m_home.path(); }
+    QString Path() const { return m_path; }
 
 private:
     TempProfile m_profile;
-    QTemporaryDir m_home;
+    QTemporaryDir m_root;
+    QString m_path;
     QByteArray m_oldHome;
 };
 
@@ -131,9 +135,10 @@ private:
     bool m_ready = true;
 };
 
-// The header sections and cells of the file list and the side panel's
-// entries that are shown narrower than they need.
-QStringList CutParts(const QFileDialog& dialog)
+// The header sections and cells of the file list and, unless only the
+// columns are asked for, the side panel's entries that are shown narrower
+// than they need.
+QStringList CutParts(const QFileDialog& dialog, bool columnsOnly = false)
 {
     const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     const auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
@@ -156,7 +161,7 @@ QStringList CutParts(const QFileDialog& dialog)
             check(QStringLiteral("cell %1").arg(cell.data().toString()), shown, list->sizeHintForIndex(cell).width());
         }
     }
-    for (int row = 0; row < side->model()->rowCount(); ++row) {
+    for (int row = 0; !columnsOnly && row < side->model()->rowCount(); ++row) {
         const QModelIndex entry = side->model()->index(row, 0);
         const QRect rect = side->visualRect(entry);
         check(QStringLiteral("side panel entry %1").arg(entry.data().toString()),
@@ -193,7 +198,7 @@ TEST(UiPrompts, TheRealFileDialogStartsInTheFolderLastUsedForItsKindElseAtHome)
     EXPECT_EQ(startFolders, (QStringList{home.Path(), home.Path() + "/units", home.Path()}));
 }
 
-TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLanguages)
+TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLanguagesAndElidesAnEntryTooWideForTheScreen)
 {
     TempHome home;
     // Beside the home's folder, a parameter file: two types in the list.
@@ -217,7 +222,7 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
                 const auto listed = [&] { return list->model()->rowCount(list->rootIndex()) == entries; };
                 EXPECT_TRUE(QTest::qWaitFor(listed));
                 // It may fit itself to the entries once they are in.
-                if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
+                if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }))
                     ADD_FAILURE() << CutParts(dialog).join("; ").toStdString();
                 EXPECT_LE(dialog.width(), dialog.screen()->availableGeometry().width());
                 dialog.reject();
@@ -225,6 +230,31 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
             CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
         }
     }
+
+    // A home whose name needs more width than a screen has: the side panel gives way.
+    const QString wideName(250, QLatin1Char('W'));
+    const TempHome wide(wideName);
+    WhileModal<QFileDialog>([&](QFileDialog& dialog) {
+        const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        const auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(side, nullptr);
+        // Fitted: as wide as the screen, which holds less than the list and the side panel want.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return list->model()->rowCount(list->rootIndex()) == 1
+                   && dialog.frameGeometry().width() == dialog.screen()->availableGeometry().width();
+        }));
+        EXPECT_EQ(CutParts(dialog, true).join("; ").toStdString(), "");
+        const QModelIndexList entries = side->model()->match(side->model()->index(0, 0), Qt::DisplayRole, wideName);
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_LT(side->viewport()->width(), side->sizeHintForIndex(entries[0]).width());
+        // Elided in the panel's width, not cut off behind a scroll bar.
+        EXPECT_EQ(side->horizontalScrollBar()->maximum(), 0);
+        EXPECT_NE(side->textElideMode(), Qt::ElideNone);
+        EXPECT_EQ(entries[0].data(Qt::ToolTipRole).toString(), wide.Path());
+        dialog.reject();
+    });
+    CUiPrompts::GetOpenFileName(nullptr, "P (*.cfg)|*.cfg|", "cfg");
 }
 
 TEST(UiPrompts, TheRealFileDialogShowsTypesSizesAndDatesInTheDefaultLocale)
