@@ -4,6 +4,7 @@
 #include "CProfile.h"
 #include "DialogFrame.h"
 #include "OmbrixVersion.h"
+#include "WindowPlacement.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMessageBox>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStringList>
@@ -142,18 +142,10 @@ void FitFileDialog(QFileDialog& dialog)
     const int grow = qMax(0, sideWidth - sizes[0]) + qMax(0, listWidth - sizes[1]);
     sizes[0] = qMax(sizes[0], sideWidth);
     sizes[1] = qMax(sizes[1], listWidth);
-    if (grow > 0) {
-        // Grown about its middle, and kept on the screen.
-        const QRect screen = dialog.screen()->availableGeometry();
-        const int frame = dialog.frameGeometry().width() - dialog.width();
-        const int width = qMax(dialog.width(), qMin(dialog.width() + grow, screen.width() - frame));
-        const int rightmost = qMax(screen.left(), screen.right() + 1 - frame - width);
-        const int left = qBound(screen.left(), dialog.x() - (width - dialog.width()) / 2, rightmost);
-        dialog.resize(width, dialog.height());
-        dialog.move(left, dialog.y());
-    }
-    // Given more than its width, the splitter would take the rest from the
-    // list; the side panel gives it instead.
+    if (grow > 0)
+        WidenWithinScreen(dialog, dialog.width() + grow);
+    // With less room than both want, the splitter would take what is missing
+    // from the list; the side panel gives it instead.
     const QList<int> now = splitter->sizes();
     const int room = now[0] + now[1];
     sizes[1] = qMax(qMin(listWidth, room), room - sizes[0]);

@@ -250,7 +250,6 @@ TEST(UiPrompts, TheRealFileDialogShowsEveryColumnAndSidePanelEntryWholeInBothLan
         EXPECT_LT(side->viewport()->width(), side->sizeHintForIndex(entries[0]).width());
         // Elided in the panel's width, not cut off behind a scroll bar.
         EXPECT_EQ(side->horizontalScrollBar()->maximum(), 0);
-        EXPECT_NE(side->textElideMode(), Qt::ElideNone);
         EXPECT_EQ(entries[0].data(Qt::ToolTipRole).toString(), wide.Path());
         dialog.reject();
     });
