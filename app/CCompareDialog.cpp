@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,7 +104,7 @@ bool CCompareDialog::OnInitDialog()
     m_hide->setChecked(g_appSettings.HideIgnoreParameters);
     m_copy->setEnabled(false);
     Refresh();
-    resize(std::max(WidthForTheList(), minimumSizeHint().width()), height());
+    resize(std::max(WidthWithinScreen(*this, WidthForTheList()), minimumSizeHint().width()), height());
     return true;
 }
 
@@ -114,10 +113,7 @@ int CCompareDialog::WidthForTheList()
     // What the window has beside the list, once its layout has placed it.
     layout()->activate();
     const int besideList = width() - m_list->width();
-    int wanted = m_list->GetFittingWidth() + besideList;
-    if (const QScreen* display = screen())
-        wanted = std::min(wanted, display->availableGeometry().width() - (frameGeometry().width() - width()));
-    return wanted;
+    return m_list->GetFittingWidth() + besideList;
 }
 
 void CCompareDialog::Refresh()

@@ -44,7 +44,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    // The width at which the list shows its texts and headings whole, within the screen's.
+    // The width at which the list shows its texts and headings whole.
     int WidthForTheList();
     void TakeComparedSet(const CSettings& settings, const QString& title);
     void UpdateStatusColor();

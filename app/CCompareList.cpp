@@ -189,6 +189,7 @@ void CCompareList::MeasureTexts()
         const int heading = c == m_comparedColumn ? 0 : header()->sectionSizeHint(c);
         m_textWidths.push_back(std::max(sizeHintForColumn(c), heading));
     }
+    // Measured whole: the heading may show it shortened.
     headerItem()->setText(m_comparedColumn, m_title);
     m_titleWidth = header()->sectionSizeHint(m_comparedColumn);
 }

@@ -5,21 +5,25 @@
 
 #include <algorithm>
 
-void WidenWithinScreen(QWidget& window, int width)
+int WidthWithinScreen(const QWidget& window, int width)
 {
     const QScreen* display = window.screen();
-    if (!display) {
-        if (width > window.width())
-            window.resize(width, window.height());
-        return;
-    }
-    const QRect area = display->availableGeometry();
-    const int frame = window.frameGeometry().width() - window.width();
-    const int wanted = std::min(width, area.width() - frame);
+    if (!display)
+        return width;
+    return std::min(width, display->availableGeometry().width() - (window.frameGeometry().width() - window.width()));
+}
+
+void WidenWithinScreen(QWidget& window, int width)
+{
+    const int wanted = WidthWithinScreen(window, width);
     if (wanted <= window.width())
         return;
-    const int rightmost = std::max(area.left(), area.right() + 1 - frame - wanted);
-    const int left = std::clamp(window.x() - (wanted - window.width()) / 2, area.left(), rightmost);
+    const int grown = wanted - window.width();
     window.resize(wanted, window.height());
-    window.move(left, window.y());
+    if (const QScreen* display = window.screen()) {
+        // Grown about its middle, and kept on the screen.
+        const QRect area = display->availableGeometry();
+        const int rightmost = std::max(area.left(), area.right() + 1 - window.frameGeometry().width());
+        window.move(std::clamp(window.x() - grown / 2, area.left(), rightmost), window.y());
+    }
 }
