@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +113,11 @@ CCompareList::CCompareList(QWidget* parent)
     header()->setStretchLastSection(false);
     // The columns' text widths count every row, not only those in view.
     header()->setResizeContentsPrecision(-1);
+    // A column the user drags narrower shortens its title as the window does.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == m_comparedColumn)
+            ShowTitle();
+    });
 }
 
 bool CCompareList::UseGroups() const
@@ -189,9 +196,40 @@ void CCompareList::MeasureTexts()
         const int heading = c == m_comparedColumn ? 0 : header()->sectionSizeHint(c);
         m_textWidths.push_back(std::max(sizeHintForColumn(c), heading));
     }
-    // Measured whole: the heading may show it shortened.
-    headerItem()->setText(m_comparedColumn, m_title);
-    m_titleWidth = header()->sectionSizeHint(m_comparedColumn);
+    // In the font the header draws with, exactly: its size hint measures in
+    // bold, and whole pixels would shorten a title a fraction wider.
+    const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(header()->font()).horizontalAdvance(m_title)));
+    constexpr int kAnyWidth = 1000;
+    const int margins = kAnyWidth - TitleRoom(kAnyWidth);
+    m_titleWidth = textWidth + margins;
+}
+
+int CCompareList::TitleRoom(int sectionWidth) const
+{
+    QStyleOptionHeader option;
+    option.initFrom(header());
+    option.state |= QStyle::State_Horizontal;
+    option.rect = QRect(0, 0, sectionWidth, header()->height());
+    option.textAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    return header()->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header()).width();
+}
+
+void CCompareList::ShowTitle()
+{
+    // A title longer than its column gives way, never the values. The header
+    // would cut a right-aligned text at its start, unmarked: it is shortened
+    // at its end instead, and whole in the heading's tooltip.
+    if (m_comparedColumn >= columnCount())
+        return;
+    const int room = TitleRoom(columnWidth(m_comparedColumn));
+    QString heading = QFontMetricsF(header()->font()).elidedText(m_title, Qt::ElideRight, room);
+    if (heading != m_title && heading.size() <= 1) {
+        // Too narrow for any of the title beside the ellipsis: its first character still tells it.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, m_title);
+        heading = m_title.left(characters.toNextBoundary()) + QChar(0x2026);
+    }
+    if (headerItem()->text(m_comparedColumn) != heading)
+        headerItem()->setText(m_comparedColumn, heading);
 }
 
 std::vector<int> CCompareList::ColumnWidths(int available, bool wholeTitle) const
@@ -213,12 +251,7 @@ void CCompareList::AdjustValueColumns()
     const std::vector<int> widths = ColumnWidths(viewport()->width(), false);
     for (int c = 0; c < static_cast<int>(widths.size()); ++c)
         setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
-    // A title longer than its column gives way, never the values. The header
-    // would cut a right-aligned text at its start, unmarked: it is shortened
-    // at its end instead, and whole in the heading's tooltip.
-    const QFontMetrics metrics(header()->font());
-    const int room = columnWidth(m_comparedColumn) - (m_titleWidth - metrics.horizontalAdvance(m_title));
-    headerItem()->setText(m_comparedColumn, metrics.elidedText(m_title, Qt::ElideRight, room));
+    ShowTitle();
 }
 
 int CCompareList::GetFittingWidth() const

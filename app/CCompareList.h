@@ -65,6 +65,10 @@ private:
     // The title's heading is whole only where asked: the values come first.
     std::vector<int> ColumnWidths(int available, bool wholeTitle) const;
     void AdjustValueColumns();
+    // The width the header gives a heading's text in a section of that width.
+    int TitleRoom(int sectionWidth) const;
+    // The title as the heading: whole where its column holds it, else its start and "…".
+    void ShowTitle();
     void NumberRows();
     void ScrollToFirstDifference();
 
@@ -75,5 +79,6 @@ private:
     QString m_title;
     int m_firstDifference = -1;
     std::vector<int> m_textWidths;
+    // The compared column's width that shows the title whole.
     int m_titleWidth = 0;
 };

@@ -232,9 +232,54 @@ TEST_F(CompareDialogTest, TheFirstDifferenceFarDownIsInViewOnceTheEmptyRowsAreGo
 
 namespace {
 
+constexpr QChar kEllipsis(0x2026);
+
+// What is wrong with the title's heading, measured as the header draws it:
+// wider than the room its margins leave, empty, not the title's start and
+// "…", shortened while two more characters would fit, or without the whole
+// title in its tooltip.
+QString HeadingFault(const CCompareList& list)
+{
+    const int column = list.GetComparedColumn();
+    const QString title = list.GetTitle();
+    const QString heading = list.headerItem()->text(column);
+    const QFontMetricsF metrics(list.header()->font());
+    const int room = list.columnWidth(column)
+        - 2 * list.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list.header());
+    const QString shown = QStringLiteral("heading \"%1\" (%2 px) in %3 px")
+                              .arg(heading).arg(metrics.horizontalAdvance(heading)).arg(room);
+    if (list.headerItem()->toolTip(column) != title)
+        return QStringLiteral("title without its tooltip");
+    if (metrics.horizontalAdvance(heading) > room)
+        return shown + QStringLiteral(" is cut");
+    if (heading == title)
+        return {};
+    const QString start = heading.chopped(1);
+    if (start.isEmpty() || !heading.endsWith(kEllipsis) || !title.startsWith(start))
+        return shown + QStringLiteral(" is not the title's start and \u2026");
+    if (metrics.horizontalAdvance(title.left(start.size() + 2) + kEllipsis) <= room)
+        return shown + QStringLiteral(" leaves room");
+    return {};
+}
+
+// The heading's faults, and a title shortened while the window is narrower
+// than the screen: after a comparison the window grows to hold the title.
+QString TitleFault(CCompareDialog& dialog)
+{
+    const CCompareList& list = dialog.GetList();
+    const QString fault = HeadingFault(list);
+    if (!fault.isEmpty())
+        return fault;
+    const int window = dialog.frameGeometry().width();
+    if (list.headerItem()->text(list.GetComparedColumn()) != list.GetTitle()
+        && window < dialog.screen()->availableGeometry().width())
+        return QStringLiteral("title shortened in a window of %1").arg(window);
+    return {};
+}
+
 // What of the report is not in view: a column past the list's edges, a cell
-// narrower than its text, a window past the screen, and a heading cut, or a
-// title shortened without its tooltip or while the window could still grow.
+// narrower than its text, a window past the screen, a heading cut, and a
+// title shortened while the window could still grow.
 QStringList CutParts(CCompareDialog& dialog)
 {
     const CCompareList& list = dialog.GetList();
@@ -254,18 +299,13 @@ QStringList CutParts(CCompareDialog& dialog)
                 cut.append(QStringLiteral("cell %1 needs %2 of %3")
                                .arg(list.GetItemText(row, column)).arg(needed).arg(list.columnWidth(column)));
         }
-    }
-    const int title = list.GetComparedColumn();
-    for (int column = 0; column < list.columnCount(); ++column) {
-        if (list.header()->sectionSizeHint(column) > list.columnWidth(column))
+        // The title's heading is measured below, in the font it is drawn with.
+        if (column != list.GetComparedColumn() && list.header()->sectionSizeHint(column) > list.columnWidth(column))
             cut.append(QStringLiteral("heading %1 cut").arg(list.headerItem()->text(column)));
     }
-    const QString heading = list.headerItem()->text(title);
-    if (list.headerItem()->toolTip(title) != list.GetTitle())
-        cut.append(QStringLiteral("title without its tooltip"));
-    if (heading != list.GetTitle()
-        && (!heading.endsWith(QChar(0x2026)) || dialog.frameGeometry().width() < screen))
-        cut.append(QStringLiteral("title shown as %1 in a window of %2").arg(heading).arg(dialog.frameGeometry().width()));
+    const QString fault = TitleFault(dialog);
+    if (!fault.isEmpty())
+        cut.append(fault);
     return cut;
 }
 
@@ -288,6 +328,67 @@ TEST_F(CompareDialogTest, EveryColumnAndValueIsInViewAtOpeningAndAfterComparingW
             // The window system may resize the window after the call.
             if (!QTest::qWaitFor([&] { return CutParts(dialog).isEmpty(); }, 1000))
                 ADD_FAILURE() << CutParts(dialog).join("; ").toStdString();
+            Click(dialog, IDCANCEL);
+        });
+        CCompareDialog dialog;
+        dialog.Compare(reference);
+    }
+}
+
+TEST_F(CompareDialogTest, ATitleGrownOneCharacterAtATimeIsWholeWhileTheWindowIsNarrowerThanTheScreen)
+{
+    g_resourceDatabase.LoadLanguageFile(QStringLiteral("English.lng"));
+    const CSettings reference;
+    const CSettings other = OneDifferent(reference);
+    const QString titles = QString::fromUtf8("Station_Sued_Abgang_3_Messung_Wirkleistung_Tag_Zähler_Größe_測定値_").repeated(4);
+    QStringList faults;
+    int length = 0;
+    bool metScreen = false;
+    // A window for each stretch of lengths keeps each one's time short.
+    while (!metScreen && length < titles.size()) {
+        WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
+            const int screen = dialog.screen()->availableGeometry().width();
+            for (int step = 0; step < 10 && !metScreen && length < titles.size(); ++step) {
+                const QString title = titles.left(++length);
+                m_prompts.QueuePath(SaveSet(other, title + ".cfg"));
+                Click(dialog, CCompareDialog::IDC_FILE);
+                const QString fault = TitleFault(dialog);
+                if (!fault.isEmpty())
+                    faults.append(QStringLiteral("%1 characters: %2").arg(length).arg(fault));
+                metScreen = dialog.frameGeometry().width() >= screen;
+            }
+            Click(dialog, IDCANCEL);
+        });
+        CCompareDialog dialog;
+        dialog.Compare(reference);
+    }
+    EXPECT_TRUE(metScreen) << "the window never met the screen's edge";
+    EXPECT_EQ(faults.join("\n").toStdString(), "");
+}
+
+TEST_F(CompareDialogTest, AVeryLongTitleFillsItsColumnAsOpenedAndInANarrowedWindowInEachLanguage)
+{
+    const CSettings reference;
+    const QString title(200, QLatin1Char('W'));
+    const QString file = SaveSet(OneDifferent(reference), title + ".cfg");
+    for (const char* language : {"English.lng", "Japanese.lng"}) {
+        SCOPED_TRACE(language);
+        g_resourceDatabase.LoadLanguageFile(QString::fromLatin1(language));
+        WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
+            m_prompts.QueuePath(file);
+            Click(dialog, CCompareDialog::IDC_FILE);
+            CCompareList& list = dialog.GetList();
+            const int column = list.GetComparedColumn();
+            EXPECT_TRUE(list.headerItem()->text(column).endsWith(kEllipsis));
+            EXPECT_EQ(TitleFault(dialog).toStdString(), "");
+            const int opened = list.columnWidth(column);
+            dialog.resize(560, dialog.height());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list.columnWidth(column) < opened; }, 1000));
+            EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a window of " << dialog.width();
+            list.header()->resizeSection(column, list.columnWidth(column) / 2);
+            EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a column dragged narrower";
+            list.header()->resizeSection(column, list.header()->minimumSectionSize());
+            EXPECT_EQ(list.headerItem()->text(column), QStringLiteral("W\u2026")) << "in the narrowest column";
             Click(dialog, IDCANCEL);
         });
         CCompareDialog dialog;
