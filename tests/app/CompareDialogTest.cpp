@@ -335,35 +335,42 @@ TEST_F(CompareDialogTest, EveryColumnAndValueIsInViewAtOpeningAndAfterComparingW
     }
 }
 
-TEST_F(CompareDialogTest, ATitleGrownOneCharacterAtATimeIsWholeWhileTheWindowIsNarrowerThanTheScreen)
+TEST_F(CompareDialogTest, ATitleGrownOneCharacterAtATimeIsWholeWhileTheWindowIsNarrowerThanTheScreenInEachLanguage)
 {
-    g_resourceDatabase.LoadLanguageFile(QStringLiteral("English.lng"));
     const CSettings reference;
     const CSettings other = OneDifferent(reference);
-    const QString titles = QString::fromUtf8("Station_Sued_Abgang_3_Messung_Wirkleistung_Tag_Zähler_Größe_測定値_").repeated(4);
-    QStringList faults;
-    int length = 0;
-    bool metScreen = false;
-    // A window for each stretch of lengths keeps each one's time short.
-    while (!metScreen && length < titles.size()) {
-        WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
-            const int screen = dialog.screen()->availableGeometry().width();
-            for (int step = 0; step < 10 && !metScreen && length < titles.size(); ++step) {
-                const QString title = titles.left(++length);
-                m_prompts.QueuePath(SaveSet(other, title + ".cfg"));
-                Click(dialog, CCompareDialog::IDC_FILE);
-                const QString fault = TitleFault(dialog);
-                if (!fault.isEmpty())
-                    faults.append(QStringLiteral("%1 characters: %2").arg(length).arg(fault));
-                metScreen = dialog.frameGeometry().width() >= screen;
-            }
-            Click(dialog, IDCANCEL);
-        });
-        CCompareDialog dialog;
-        dialog.Compare(reference);
+    const std::pair<const char*, const char*> languages[] = {
+        {"English.lng", "Station_Sued_Abgang_3_Messung_Wirkleistung_Tag_Zähler_Größe_測定値_"},
+        {"Japanese.lng", "変電所_第二_Reihe_7_測定値_Feld_12_受電盤_Ost_"}};
+    for (const auto& [language, pattern] : languages) {
+        SCOPED_TRACE(language);
+        g_resourceDatabase.LoadLanguageFile(QString::fromLatin1(language));
+        const QString titles = QString::fromUtf8(pattern).repeated(6);
+        QStringList faults;
+        int length = 0;
+        bool metScreen = false;
+        // A window for each stretch of lengths keeps each one's time short.
+        while (!metScreen && length < titles.size()) {
+            WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
+                const int screen = dialog.screen()->availableGeometry().width();
+                for (int step = 0; step < 10 && !metScreen && length < titles.size(); ++step) {
+                    const QString title = titles.left(++length);
+                    m_prompts.QueuePath(SaveSet(other, title + ".cfg"));
+                    Click(dialog, CCompareDialog::IDC_FILE);
+                    const QString fault =
+                        dialog.GetList().GetTitle() == title ? TitleFault(dialog) : QStringLiteral("not compared");
+                    if (!fault.isEmpty())
+                        faults.append(QStringLiteral("%1 characters: %2").arg(length).arg(fault));
+                    metScreen = dialog.frameGeometry().width() >= screen;
+                }
+                Click(dialog, IDCANCEL);
+            });
+            CCompareDialog dialog;
+            dialog.Compare(reference);
+        }
+        EXPECT_TRUE(metScreen) << "the window never met the screen's edge";
+        EXPECT_EQ(faults.join("\n").toStdString(), "");
     }
-    EXPECT_TRUE(metScreen) << "the window never met the screen's edge";
-    EXPECT_EQ(faults.join("\n").toStdString(), "");
 }
 
 TEST_F(CompareDialogTest, AVeryLongTitleFillsItsColumnAsOpenedAndInANarrowedWindowInEachLanguage)
