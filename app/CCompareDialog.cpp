@@ -120,8 +120,7 @@ void CCompareDialog::Refresh()
 {
     m_list->setUpdatesEnabled(false);
     m_list->SetupColumns();
-    // Whether a set was compared decides, not the title: a file named ".cfg"
-    // has an empty title and is still compared.
+    // Whether a set was compared decides, not the title.
     m_list->Fill(m_reference, m_comparedSet, m_compared != 0);
     QString status;
     if (m_compared != 0) {
@@ -176,7 +175,9 @@ void CCompareDialog::OnBnClickedFile()
     CSettings loaded;
     if (!loaded.LoadFile(path))
         return;
-    TakeComparedSet(loaded, QFileInfo(path).completeBaseName());
+    // The name without its extension; a file called only ".cfg" has none, and keeps its whole name.
+    const QFileInfo file(path);
+    TakeComparedSet(loaded, file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName());
 }
 
 void CCompareDialog::OnBnClickedHideUnableFunctions()

@@ -33,6 +33,18 @@ constexpr int kRowRole = Qt::UserRole + 2;
 constexpr int kValueColumnWidth = 100;
 const QColor kPink(255, 150, 150);
 
+constexpr QChar kEllipsis(0x2026);
+constexpr QChar kRightToLeftIsolate(0x2067);
+constexpr QChar kPopDirectionalIsolate(0x2069);
+
+// Whether a shortened title kept any of its characters: after an Arabic
+// letter Qt keeps a joiner, which shows nothing, before the ellipsis.
+bool KeepsACharacter(const QString& heading)
+{
+    return std::any_of(heading.cbegin(), heading.cend(),
+                       [](QChar c) { return c != kEllipsis && c.category() != QChar::Other_Format; });
+}
+
 struct Column
 {
     int heading; // string id; 0 for the title
@@ -223,11 +235,16 @@ void CCompareList::ShowTitle()
         return;
     const int room = TitleRoom(columnWidth(m_comparedColumn));
     QString heading = QFontMetricsF(header()->font()).elidedText(m_title, Qt::ElideRight, room);
-    if (heading != m_title && heading.size() <= 1) {
+    if (heading != m_title && !KeepsACharacter(heading)) {
         // Too narrow for any of the title beside the ellipsis: its first character still tells it.
         QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, m_title);
-        heading = m_title.left(characters.toNextBoundary()) + QChar(0x2026);
+        heading = m_title.left(characters.toNextBoundary()) + kEllipsis;
     }
+    // The header lays its texts out left to right. A right-to-left title is
+    // laid out as one, so that it reads as written, and its ellipsis stands
+    // at its end as read: on the left.
+    if (m_title.isRightToLeft())
+        heading = kRightToLeftIsolate + heading + kPopDirectionalIsolate;
     if (headerItem()->text(m_comparedColumn) != heading)
         headerItem()->setText(m_comparedColumn, heading);
 }

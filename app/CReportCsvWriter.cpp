@@ -23,7 +23,23 @@ constexpr int IDS_GROUP = 2450;
 constexpr int IDS_NAME = 2451;
 constexpr int IDS_PC = 2452;
 
-const QString kQuoteCommaQuote = QStringLiteral("\",\"");
+// A field in double quotes, each of its own doubled, as CSV readers take it.
+QString Quoted(QString text)
+{
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A header field is quoted only where a reader would otherwise split it or
+// take its quotes, so that a header of ordinary texts stays as it always was.
+QString HeaderField(const QString& text)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return Quoted(text);
+    }
+    return text;
+}
 
 [[noreturn]] void ThrowFileError(const QString& path, int error)
 {
@@ -61,11 +77,13 @@ QStringList CReportCsvWriter::BuildLines(const CSettings& reference, const CSett
                                          const QString& title, bool hideEmpty)
 {
     QStringList lines;
-    QString header = QStringLiteral(";") + CStringTable::LoadString(IDS_GROUP) + QLatin1Char(',')
-        + CStringTable::LoadString(IDS_NAME) + QLatin1Char(',') + CStringTable::LoadString(IDS_PC);
+    QStringList header = {QStringLiteral(";") + CStringTable::LoadString(IDS_GROUP),
+                          CStringTable::LoadString(IDS_NAME), CStringTable::LoadString(IDS_PC)};
     if (isCompared)
-        header += QLatin1Char(',') + title;
-    lines.append(header);
+        header.append(title);
+    for (QString& field : header)
+        field = HeaderField(field);
+    lines.append(header.join(QLatin1Char(',')));
 
     const CParameterEnumerationInterface catalogue;
     for (int n = 0; n >= 0; n = catalogue.NextIndex(n)) {
@@ -73,11 +91,10 @@ QStringList CReportCsvWriter::BuildLines(const CSettings& reference, const CSett
         const QString comparedText = isCompared ? catalogue.GetValueText(n, compared) : QString();
         if (hideEmpty && referenceText.isEmpty() && comparedText.isEmpty())
             continue;
-        QString line = QLatin1Char('"') + catalogue.GetGroupName(n) + kQuoteCommaQuote
-            + catalogue.GetParameterName(n) + kQuoteCommaQuote + referenceText;
+        QString line = Quoted(catalogue.GetGroupName(n)) + QLatin1Char(',') + Quoted(catalogue.GetParameterName(n))
+            + QLatin1Char(',') + Quoted(referenceText);
         if (isCompared)
-            line += kQuoteCommaQuote + comparedText;
-        line += QLatin1Char('"');
+            line += QLatin1Char(',') + Quoted(comparedText);
         lines.append(line);
     }
     return lines;

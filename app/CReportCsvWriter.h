@@ -1,11 +1,12 @@
 #pragma once
 // The parameter report as a CSV file, in its fixed form:
-//   ;Group,Name,PC[,<title>]                 header, not quoted
+//   ;Group,Name,PC[,<title>]                 header
 //   "<group>","<name>","<ref>"[,"<cmp>"]     one line per catalogue parameter
-// texts as they are (no escaping), CR LF line ends, no byte-order mark, in
-// the code page of the language file's locale. A character the code page
-// cannot hold is written as '?' (the language files hold a few, such as the
-// Greek sigma in CP1252), so the file is always whole.
+// A header field is quoted only when it holds a comma, a double quote or a
+// line break; inside quotes a double quote is doubled. CR LF line ends, no
+// byte-order mark, in the code page of the language file's locale. A
+// character the code page cannot hold is written as '?' (the language files
+// hold a few, such as the Greek sigma in CP1252), so the file is always whole.
 #include <QString>
 #include <QStringList>
 

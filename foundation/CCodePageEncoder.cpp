@@ -2,9 +2,10 @@
 
 #include "Globals.h"
 
+#include <QTextBoundaryFinder>
+
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -15,7 +16,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 // The bytes CP1252 leaves undefined. Windows converts each to the control
 // character of the same number and back, so text such as a CP932 tag read in
 // English survives the round trip; iconv refuses them.
-bool UndefinedInWindows1252(unsigned char byte)
+bool UndefinedInWindows1252(unsigned byte)
 {
     return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
@@ -74,6 +75,51 @@ CCodePageEncoder::~CCodePageEncoder()
         iconv_close(static_cast<iconv_t>(m_decoder));
 }
 
+bool CCodePageEncoder::AppendWhole(const QString& text, QByteArray& output) const
+{
+    iconv_t converter = static_cast<iconv_t>(m_converter);
+    QByteArray input = text.toUtf8();
+    const qsizetype before = output.size();
+    // No character takes more bytes in a Windows code page than in UTF-8 plus a shift.
+    output.resize(before + input.size() * 2 + 16);
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* out = output.data() + before;
+    size_t outLeft = static_cast<size_t>(output.size() - before);
+    const bool whole = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    output.truncate(whole ? static_cast<qsizetype>(out - output.data()) : before);
+    return whole;
+}
+
+int CCodePageEncoder::AppendEachCodePoint(const QString& text, QByteArray& output) const
+{
+    int replaced = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString codePoint = text.mid(i, length);
+        i += length;
+        if (AppendWhole(codePoint, output))
+            continue;
+        if (m_windows1252 && length == 1 && UndefinedInWindows1252(codePoint.at(0).unicode())) {
+            output += static_cast<char>(codePoint.at(0).unicode());
+            continue;
+        }
+        output += '?';
+        ++replaced;
+    }
+    return replaced;
+}
+
+QStringList CCodePageEncoder::Characters(const QString& text)
+{
+    QStringList characters;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0, end = boundaries.toNextBoundary(); end > start;
+         start = end, end = boundaries.toNextBoundary())
+        characters.append(text.mid(start, end - start));
+    return characters;
+}
+
 QByteArray CCodePageEncoder::Encode(const QString& text, int* substituted) const
 {
     int replaced = 0;
@@ -83,39 +129,27 @@ QByteArray CCodePageEncoder::Encode(const QString& text, int* substituted) const
     } else {
         iconv_t converter = static_cast<iconv_t>(m_converter);
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        QByteArray input = text.toUtf8();
-        // No character takes more bytes in a Windows code page than in UTF-8 plus a shift.
-        output.resize(input.size() * 2 + 16);
-        char* in = input.data();
-        size_t inLeft = static_cast<size_t>(input.size());
-        char* out = output.data();
-        size_t outLeft = static_cast<size_t>(output.size());
-        while (inLeft > 0) {
-            if (iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
-                break;
-            if (errno != EILSEQ)
-                break;
-            if (m_windows1252 && inLeft >= 2 && static_cast<unsigned char>(in[0]) == kUtf8LeadOfC1 &&
-                UndefinedInWindows1252(static_cast<unsigned char>(in[1]))) {
-                *out++ = in[1];
-                --outLeft;
-                in += 2;
-                inLeft -= 2;
-                continue;
+        if (!AppendWhole(text, output)) {
+            // Character by character with its combining marks: as it stands,
+            // else composed (names from other systems often come decomposed,
+            // "e" and U+0301 for "é"). What the code page lacks even so is a
+            // '?' for each composed code point, as the Windows conversion
+            // writes it, so a name gives the same bytes in either form and
+            // nothing after it is lost.
+            for (const QString& character : Characters(text)) {
+                if (AppendWhole(character, output))
+                    continue;
+                const QString composed = character.normalized(QString::NormalizationForm_C);
+                if (composed == character || !AppendWhole(composed, output))
+                    replaced += AppendEachCodePoint(composed, output);
             }
-            // Without //TRANSLIT iconv stops at what the code page lacks: one
-            // UTF-8 sequence becomes '?'.
-            const auto lead = static_cast<unsigned char>(*in);
-            size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            length = std::min(length, inLeft);
-            in += length;
-            inLeft -= length;
-            *out++ = '?';
-            --outLeft;
-            ++replaced;
         }
+        // The shift back of a stateful code page.
+        char tail[16];
+        char* out = tail;
+        size_t outLeft = sizeof tail;
         iconv(converter, nullptr, nullptr, &out, &outLeft);
-        output.truncate(static_cast<qsizetype>(out - output.data()));
+        output.append(tail, static_cast<qsizetype>(out - tail));
     }
     if (substituted)
         *substituted = replaced;

@@ -5,14 +5,13 @@
 QByteArray CTagNumber::Encode(const QString& text, const CCodePageEncoder& encoder)
 {
     QByteArray bytes;
-    // Character by character, so the cut falls between characters.
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray character = encoder.Encode(text.mid(i, length));
-        if (bytes.size() + character.size() > kBytes)
+    // Character by character with its combining marks, so that the cut falls
+    // between characters and a decomposed one is written composed.
+    for (const QString& character : CCodePageEncoder::Characters(text)) {
+        const QByteArray encoded = encoder.Encode(character);
+        if (bytes.size() + encoded.size() > kBytes)
             break;
-        bytes += character;
-        i += length;
+        bytes += encoded;
     }
     return bytes;
 }

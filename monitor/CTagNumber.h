@@ -22,7 +22,8 @@ public:
     using Registers = std::array<std::uint16_t, kRegisterCount>;
 
     // The text in the code page, cut to the whole characters that fit in 16
-    // bytes: a double-byte character that would not fit is left out whole.
+    // bytes: a double-byte character, or one with its combining marks, that
+    // would not fit is left out whole.
     static QByteArray Encode(const QString& text, const CCodePageEncoder& encoder);
     static Registers ToRegisters(const QByteArray& bytes);
     // The characters before the first NUL.

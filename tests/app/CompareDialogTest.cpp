@@ -25,11 +25,14 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,32 +236,88 @@ TEST_F(CompareDialogTest, TheFirstDifferenceFarDownIsInViewOnceTheEmptyRowsAreGo
 namespace {
 
 constexpr QChar kEllipsis(0x2026);
+constexpr QChar kRightToLeftIsolate(0x2067);
+constexpr QChar kPopDirectionalIsolate(0x2069);
+constexpr QChar kJoiner(0x200D);
+
+// The width the header leaves a heading's text in the compared column.
+int TitleRoom(const CCompareList& list)
+{
+    return list.columnWidth(list.GetComparedColumn())
+        - 2 * list.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list.header());
+}
+
+// The heading as it reads: a right-to-left title's without the marks that
+// lay it out as one; nothing when they are missing.
+std::optional<QString> ReadHeading(const CCompareList& list)
+{
+    const QString heading = list.headerItem()->text(list.GetComparedColumn());
+    if (!list.GetTitle().isRightToLeft())
+        return heading;
+    if (!heading.startsWith(kRightToLeftIsolate) || !heading.endsWith(kPopDirectionalIsolate))
+        return std::nullopt;
+    return heading.mid(1).chopped(1);
+}
+
+// Whether the ellipsis stands beyond the rest of the heading on the side
+// where the title ends as read, laid out left to right as the header does.
+bool EllipsisAtTheEnd(const QString& heading, const QFont& font, bool rightToLeft)
+{
+    QTextLayout layout(heading, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    double ellipsis = 0;
+    QRectF rest;
+    for (qsizetype i = 0; i < heading.size(); ++i) {
+        // Marks and joiners show nothing, wherever the layout puts them.
+        if (heading.at(i).category() == QChar::Other_Format)
+            continue;
+        QRectF area;
+        for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(i), 1))
+            area |= run.boundingRect();
+        if (heading.at(i) == kEllipsis)
+            ellipsis = area.center().x();
+        else
+            rest |= area;
+    }
+    return rightToLeft ? ellipsis < rest.left() : ellipsis > rest.right();
+}
 
 // What is wrong with the title's heading, measured as the header draws it:
 // wider than the room its margins leave, empty, not the title's start and
-// "…", shortened while two more characters would fit, or without the whole
-// title in its tooltip.
+// "…", shortened while two more characters would fit, its ellipsis not at
+// the title's end as read, or without the whole title in its tooltip.
 QString HeadingFault(const CCompareList& list)
 {
     const int column = list.GetComparedColumn();
     const QString title = list.GetTitle();
-    const QString heading = list.headerItem()->text(column);
+    const QString drawn = list.headerItem()->text(column);
     const QFontMetricsF metrics(list.header()->font());
-    const int room = list.columnWidth(column)
-        - 2 * list.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list.header());
+    const int room = TitleRoom(list);
     const QString shown = QStringLiteral("heading \"%1\" (%2 px) in %3 px")
-                              .arg(heading).arg(metrics.horizontalAdvance(heading)).arg(room);
+                              .arg(drawn).arg(metrics.horizontalAdvance(drawn)).arg(room);
     if (list.headerItem()->toolTip(column) != title)
         return QStringLiteral("title without its tooltip");
-    if (metrics.horizontalAdvance(heading) > room)
+    if (metrics.horizontalAdvance(drawn) > room)
         return shown + QStringLiteral(" is cut");
+    const std::optional<QString> read = ReadHeading(list);
+    if (!read)
+        return shown + QStringLiteral(" is not laid out right to left");
+    const QString& heading = *read;
     if (heading == title)
         return {};
-    const QString start = heading.chopped(1);
+    // After an Arabic letter Qt keeps a joiner before the ellipsis.
+    const QString start = heading.chopped(1).remove(kJoiner);
     if (start.isEmpty() || !heading.endsWith(kEllipsis) || !title.startsWith(start))
         return shown + QStringLiteral(" is not the title's start and \u2026");
     if (metrics.horizontalAdvance(title.left(start.size() + 2) + kEllipsis) <= room)
         return shown + QStringLiteral(" leaves room");
+    if (!EllipsisAtTheEnd(drawn, list.header()->font(), title.isRightToLeft()))
+        return shown + QStringLiteral(" has its ellipsis at the title's start");
     return {};
 }
 
@@ -271,8 +330,7 @@ QString TitleFault(CCompareDialog& dialog)
     if (!fault.isEmpty())
         return fault;
     const int window = dialog.frameGeometry().width();
-    if (list.headerItem()->text(list.GetComparedColumn()) != list.GetTitle()
-        && window < dialog.screen()->availableGeometry().width())
+    if (ReadHeading(list) != list.GetTitle() && window < dialog.screen()->availableGeometry().width())
         return QStringLiteral("title shortened in a window of %1").arg(window);
     return {};
 }
@@ -356,12 +414,18 @@ TEST_F(CompareDialogTest, ATitleGrownOneCharacterAtATimeIsWholeWhileTheWindowIsN
                 for (int step = 0; step < 10 && !metScreen && length < titles.size(); ++step) {
                     const QString title = titles.left(++length);
                     m_prompts.QueuePath(SaveSet(other, title + ".cfg"));
+                    const int before = dialog.frameGeometry().width();
                     Click(dialog, CCompareDialog::IDC_FILE);
-                    const QString fault =
+                    QString fault =
                         dialog.GetList().GetTitle() == title ? TitleFault(dialog) : QStringLiteral("not compared");
+                    metScreen = dialog.frameGeometry().width() >= screen;
+                    // A window that grew for the title grew no wider than the title needs.
+                    const int beside = TitleRoom(dialog.GetList())
+                        - static_cast<int>(std::ceil(QFontMetricsF(dialog.GetList().header()->font()).horizontalAdvance(title)));
+                    if (fault.isEmpty() && !metScreen && dialog.frameGeometry().width() > before && beside > 2)
+                        fault = QStringLiteral("%1 px beside the title in a window grown for it").arg(beside);
                     if (!fault.isEmpty())
                         faults.append(QStringLiteral("%1 characters: %2").arg(length).arg(fault));
-                    metScreen = dialog.frameGeometry().width() >= screen;
                 }
                 Click(dialog, IDCANCEL);
             });
@@ -373,29 +437,41 @@ TEST_F(CompareDialogTest, ATitleGrownOneCharacterAtATimeIsWholeWhileTheWindowIsN
     }
 }
 
-TEST_F(CompareDialogTest, AVeryLongTitleFillsItsColumnAsOpenedAndInANarrowedWindowInEachLanguage)
+TEST_F(CompareDialogTest, AVeryLongTitleFillsItsColumnAsOpenedAndInANarrowedWindowInEachLanguageAndDirection)
 {
     const CSettings reference;
-    const QString title(200, QLatin1Char('W'));
-    const QString file = SaveSet(OneDifferent(reference), title + ".cfg");
+    // Titles at the most a file name's 255 bytes hold; a right-to-left one
+    // ends as read on the left, with or without a run written left to right.
+    const QString titles[] = {QString(200, QLatin1Char('W')),
+                              QStringLiteral("תחנה_צפון_Nord_2_מדידה_").repeated(6),
+                              QStringLiteral("محطة_الشمال_قياس_القدرة_").repeated(5)};
     for (const char* language : {"English.lng", "Japanese.lng"}) {
         SCOPED_TRACE(language);
         g_resourceDatabase.LoadLanguageFile(QString::fromLatin1(language));
         WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
-            m_prompts.QueuePath(file);
-            Click(dialog, CCompareDialog::IDC_FILE);
-            CCompareList& list = dialog.GetList();
-            const int column = list.GetComparedColumn();
-            EXPECT_TRUE(list.headerItem()->text(column).endsWith(kEllipsis));
-            EXPECT_EQ(TitleFault(dialog).toStdString(), "");
-            const int opened = list.columnWidth(column);
-            dialog.resize(560, dialog.height());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return list.columnWidth(column) < opened; }, 1000));
-            EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a window of " << dialog.width();
-            list.header()->resizeSection(column, list.columnWidth(column) / 2);
-            EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a column dragged narrower";
-            list.header()->resizeSection(column, list.header()->minimumSectionSize());
-            EXPECT_EQ(list.headerItem()->text(column), QStringLiteral("W\u2026")) << "in the narrowest column";
+            for (const QString& title : titles) {
+                SCOPED_TRACE(title.left(4).toStdString());
+                m_prompts.QueuePath(SaveSet(OneDifferent(reference), title + ".cfg"));
+                Click(dialog, CCompareDialog::IDC_FILE);
+                CCompareList& list = dialog.GetList();
+                const int column = list.GetComparedColumn();
+                EXPECT_EQ(TitleFault(dialog).toStdString(), "");
+                const int opened = list.columnWidth(column);
+                dialog.resize(560, dialog.height());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return list.columnWidth(column) < opened; }, 1000));
+                EXPECT_TRUE(ReadHeading(list).value_or(QString()).endsWith(kEllipsis));
+                EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a window of " << dialog.width();
+                list.header()->resizeSection(column, list.columnWidth(column) / 2);
+                EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a column dragged narrower";
+                // Room for the ellipsis alone: the title's first character still tells it.
+                const int narrowest = static_cast<int>(std::ceil(QFontMetricsF(list.header()->font())
+                                                                     .horizontalAdvance(kEllipsis)))
+                    + list.columnWidth(column) - TitleRoom(list) + 1;
+                list.header()->setMinimumSectionSize(narrowest);
+                list.header()->resizeSection(column, narrowest);
+                EXPECT_EQ(ReadHeading(list).value_or(QString()).remove(kJoiner), title.left(1) + kEllipsis)
+                    << "in a column with room for the ellipsis alone";
+            }
             Click(dialog, IDCANCEL);
         });
         CCompareDialog dialog;
@@ -437,7 +513,7 @@ TEST_F(CompareDialogTest, EqualSetsInJapaneseExportCp932)
     EXPECT_TRUE(content.contains(ct1));
 }
 
-TEST_F(CompareDialogTest, AFileNamedOnlyCfgIsStillCompared)
+TEST_F(CompareDialogTest, AFileNamedOnlyCfgIsComparedAndNamedByItsWholeName)
 {
     g_resourceDatabase.LoadLanguageFile(QStringLiteral("English.lng"));
     const CSettings reference;
@@ -448,12 +524,16 @@ TEST_F(CompareDialogTest, AFileNamedOnlyCfgIsStillCompared)
     QString status;
     std::uint32_t count = 0;
     QString compared;
+    QString heading;
+    QString tooltip;
     WhileModal<CCompareDialog>([&](CCompareDialog& dialog) {
         m_prompts.QueuePath(file);
         Click(dialog, CCompareDialog::IDC_FILE);
         status = Status(dialog);
         count = dialog.GetList().GetDifferenceCount();
         CCompareList& list = dialog.GetList();
+        heading = list.headerItem()->text(list.GetComparedColumn());
+        tooltip = list.headerItem()->toolTip(list.GetComparedColumn());
         for (int row = 0; row < list.GetItemCount(); ++row) {
             if ((list.GetItemData(row) & 0xFFFF) == CCompareList::StateDifferent)
                 compared = list.GetItemText(row, list.GetComparedColumn());
@@ -467,7 +547,9 @@ TEST_F(CompareDialogTest, AFileNamedOnlyCfgIsStillCompared)
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(compared, QString::fromLatin1(Value(kCt1, other)));
     EXPECT_EQ(status, FormatMessageTemplate(g_resourceDatabase.GetMessageText(QStringLiteral("MSG_COMPARE_DIFF")), {1u}));
-    EXPECT_TRUE(ReadFile(csv).startsWith(";Group,Name,PC,\r\n"));
+    EXPECT_EQ(heading, QStringLiteral(".cfg"));
+    EXPECT_EQ(tooltip, QStringLiteral(".cfg"));
+    EXPECT_TRUE(ReadFile(csv).startsWith(";Group,Name,PC,.cfg\r\n"));
 }
 
 TEST_F(CompareDialogTest, DeviceComparisonReadsTheUnitThroughTheConnectionDialog)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const char* const kEnglishFile = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -116,7 +118,7 @@ TEST_F(ReportCsvTest, JapaneseReportIsWrittenInCp932WithCrLfAndNoByteOrderMark)
     }
 }
 
-TEST_F(ReportCsvTest, ComparedEnglishReportIsCp1252WithFourFieldsAndTextsUnescaped)
+TEST_F(ReportCsvTest, ComparedEnglishReportIsCp1252WithFourFieldsAndQuotesDoubled)
 {
     LoadLanguage("Test.lng", kEnglishFile);
     const CSettings reference;
@@ -127,8 +129,25 @@ TEST_F(ReportCsvTest, ComparedEnglishReportIsCp1252WithFourFieldsAndTextsUnescap
     ASSERT_TRUE(content.startsWith(";Group,Name,PC,My unit\r\n"));
     EXPECT_TRUE(content.contains("\"Input \xe9\",\"CT primary\",\"" + Value(kCt1, reference) + "\",\""
                                  + Value(kCt1, compared) + "\"\r\n"));
-    EXPECT_TRUE(content.contains("\"Input \xe9\",\"CT \"sec\", ratio\",\"" + Value(kCt2, reference) + "\",\""
+    EXPECT_TRUE(content.contains("\"Input \xe9\",\"CT \"\"sec\"\", ratio\",\"" + Value(kCt2, reference) + "\",\""
                                  + Value(kCt2, compared) + "\"\r\n"));
+}
+
+TEST_F(ReportCsvTest, AHeaderFieldWithACommaAQuoteOrALineBreakIsQuotedAsOneField)
+{
+    LoadLanguage("Test.lng", kEnglishFile);
+    const CSettings reference;
+    const std::pair<const char*, const char*> titles[] = {
+        {"Feld 2, Abgang 3", "\"Feld 2, Abgang 3\""},
+        {"My \"best\" set; v1, final", "\"My \"\"best\"\" set; v1, final\""},
+        {"\"quoted\" start", "\"\"\"quoted\"\" start\""},
+        {"line1\nline2", "\"line1\nline2\""},
+        {"line1\r\nline2", "\"line1\r\nline2\""}};
+    for (const auto& [title, field] : titles) {
+        SCOPED_TRACE(title);
+        const QByteArray content = Export(reference, &reference, QString::fromLatin1(title), false);
+        EXPECT_TRUE(content.startsWith(QByteArray(";Group,Name,PC,") + field + "\r\n\""));
+    }
 }
 
 TEST_F(ReportCsvTest, ATextTheCodePageCannotHoldIsWrittenAsQuestionMarksAndTheFileIsWhole)
@@ -196,6 +215,30 @@ TEST(CodePageTest, LocaleNamesMapToTheWindowsCodePages)
               QStringLiteral("日本\\~"));
     EXPECT_EQ(CCodePageEncoder(QStringLiteral("CP932")).Decode(QByteArray("AB\x93")), QStringLiteral("AB?"));
     EXPECT_EQ(CCodePageEncoder(QStringLiteral("CP1252")).Decode(QByteArray("\xe9\x80")), QStringLiteral("é€"));
+}
+
+TEST(CodePageTest, ACharacterTheCodePageHoldsIsWrittenAsItWhetherComposedOrDecomposed)
+{
+    const CCodePageEncoder english(QStringLiteral("CP1252"));
+    const CCodePageEncoder japanese(QStringLiteral("CP932"));
+    int substituted = -1;
+    EXPECT_EQ(english.Encode(QStringLiteral("cafe\u0301 re\u0301glage"), &substituted),
+              QByteArray("caf\xe9 r\xe9glage"));
+    EXPECT_EQ(substituted, 0);
+    // 設定データ_バックアップ with デ, バ and プ decomposed.
+    EXPECT_EQ(japanese.Encode(QStringLiteral("設定テ\u3099ータ_ハ\u3099ックアッフ\u309A")),
+              QByteArray("\x90\xdd\x92\xe8\x83\x66\x81\x5b\x83\x5e_\x83\x6f\x83\x62\x83\x4e\x83\x41\x83\x62\x83\x76"));
+    // CP1252 has no Angstrom sign but the letter it stands for.
+    EXPECT_EQ(english.Encode(QStringLiteral("1 \u212B")), QByteArray("1 \xc5"));
+
+    // What the code page holds as it stands keeps its own bytes, also beside
+    // what it must compose: CP932 has the compatibility ideograph U+F929 and
+    // the Angstrom sign, which composed would become 98 4E and a '?'.
+    EXPECT_EQ(japanese.Encode(QStringLiteral("\uF929\u212Bテ\u3099")), QByteArray("\xfa\xe0\x81\xf0\x83\x66"));
+    // What the code page lacks is a '?' for each composed code point, in either form alike.
+    EXPECT_EQ(english.Encode(QStringLiteral("テ\u3099x"), &substituted), QByteArray("?x"));
+    EXPECT_EQ(substituted, 1);
+    EXPECT_EQ(english.Encode(QStringLiteral("e\u0301\u0323x")), english.Encode(QStringLiteral("\u1EB9\u0301x")));
 }
 
 TEST(CodePageTest, BytesCp1252LeavesUndefinedComeBackAsTheyWere)

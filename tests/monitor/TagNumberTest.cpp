@@ -92,6 +92,10 @@ TEST_F(TagNumberTest, DoubleByteCharacterAtTheCutIsLeftOutWhole)
     EXPECT_EQ(EditTag(QStringLiteral("ABCDEFGHIJKLMNO日")), QStringLiteral("ABCDEFGHIJKLMN日"));
     EXPECT_EQ(m_unit.GetTag(), Padded("ABCDEFGHIJKLMNO"));
 
+    // A decomposed デ (テ and U+3099) is written as the one character CP932 holds.
+    EditTag(QStringLiteral("ABCDEFGHIJKLMN\u30C6\u3099"));
+    EXPECT_EQ(m_unit.GetTag(), QByteArray("ABCDEFGHIJKLMN\x83\x66", 16));
+
     // Sixteen double-byte characters: the first eight fill the tag.
     EditTag(QStringLiteral("一二三四五六七八九十一二三四五六"));
     EXPECT_EQ(EditTag(QStringLiteral("x"), false), QStringLiteral("一二三四五六七八"));
