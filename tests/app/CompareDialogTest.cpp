@@ -247,6 +247,12 @@ int TitleRoom(const CCompareList& list)
         - 2 * list.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list.header());
 }
 
+// A text's width in the header's font, exactly, rounded up to whole pixels.
+int HeaderTextWidth(const CCompareList& list, const QString& text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(list.header()->font()).horizontalAdvance(text)));
+}
+
 // The heading as it reads: a right-to-left title's without the marks that
 // lay it out as one; nothing when they are missing.
 std::optional<QString> ReadHeading(const CCompareList& list)
@@ -420,8 +426,7 @@ TEST_F(CompareDialogTest, ATitleGrownOneCharacterAtATimeIsWholeWhileTheWindowIsN
                         dialog.GetList().GetTitle() == title ? TitleFault(dialog) : QStringLiteral("not compared");
                     metScreen = dialog.frameGeometry().width() >= screen;
                     // A window that grew for the title grew no wider than the title needs.
-                    const int beside = TitleRoom(dialog.GetList())
-                        - static_cast<int>(std::ceil(QFontMetricsF(dialog.GetList().header()->font()).horizontalAdvance(title)));
+                    const int beside = TitleRoom(dialog.GetList()) - HeaderTextWidth(dialog.GetList(), title);
                     if (fault.isEmpty() && !metScreen && dialog.frameGeometry().width() > before && beside > 2)
                         fault = QStringLiteral("%1 px beside the title in a window grown for it").arg(beside);
                     if (!fault.isEmpty())
@@ -464,9 +469,8 @@ TEST_F(CompareDialogTest, AVeryLongTitleFillsItsColumnAsOpenedAndInANarrowedWind
                 list.header()->resizeSection(column, list.columnWidth(column) / 2);
                 EXPECT_EQ(HeadingFault(list).toStdString(), "") << "in a column dragged narrower";
                 // Room for the ellipsis alone: the title's first character still tells it.
-                const int narrowest = static_cast<int>(std::ceil(QFontMetricsF(list.header()->font())
-                                                                     .horizontalAdvance(kEllipsis)))
-                    + list.columnWidth(column) - TitleRoom(list) + 1;
+                const int narrowest =
+                    HeaderTextWidth(list, kEllipsis) + list.columnWidth(column) - TitleRoom(list) + 1;
                 list.header()->setMinimumSectionSize(narrowest);
                 list.header()->resizeSection(column, narrowest);
                 EXPECT_EQ(ReadHeading(list).value_or(QString()).remove(kJoiner), title.left(1) + kEllipsis)
